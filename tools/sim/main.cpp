@@ -1,0 +1,24 @@
+// truco-sim: the game's rules without a screen. `--deal` shuffles, cuts and deals one hand.
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <iostream>
+#include <optional>
+
+#include "DealDemo.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"truco-sim: the rules of the game without a screen"};
+    bool deal = false;
+    std::optional<std::uint64_t> seed;
+    bool clean = false;
+    app.add_flag("--deal", deal, "Shuffle, cut and deal one hand to four players, then show it");
+    app.add_option("--seed", seed, "Seed of the random source (the same seed deals the same hand)");
+    app.add_flag("--clean", clean, "Play with the clean deck of 24 cards (Q to 3)");
+    CLI11_PARSE(app, argc, argv);
+
+    if (deal)
+        return truco::sim::DealDemo(std::cout, seed, clean);
+    std::cout << app.help();
+    return 0;
+}
