@@ -13,17 +13,23 @@ namespace {
 constexpr std::array SUITS_IN_DECK_ORDER = {Suit::Clubs, Suit::Hearts, Suit::Spades,
                                             Suit::Diamonds};
 
-// The shuffle moves small indices into Cards rather than the cards themselves, so a move costs
-// a couple of bytes; the cards are put in their new order once at the end.
+// The shuffle moves small indices into Cards rather than the cards themselves; the cards are
+// put in their new order once at the end. A hand's shuffle makes about 140,000 draws and 80,000
+// moves, so every step below is written without unpredictable branches: a mispredicted branch
+// costs more than a draw.
 using Position = std::uint16_t;
 
 class PileShuffle {
   public:
-    explicit PileShuffle(std::size_t count) : _deck(count), _piles{} {
+    explicit PileShuffle(std::size_t count)
+        : _count(count),
+          _deck(count + 1),
+          _left(2 * count + 1),
+          _right(2 * count + 2),
+          _piles(Deck::PILES * (count + 1)),
+          _random(Random::Engine()) {
         for (std::size_t i = 0; i < count; ++i)
             _deck[i] = static_cast<Position>(i);
-        for (auto& pile : _piles)
-            pile.reserve(count);
     }
 
     void Pass() {
@@ -31,43 +37,83 @@ class PileShuffle {
         Gather();
     }
 
-    const std::vector<Position>& Order() const { return _deck; }
+    const Position* Order() const { return _deck.data(); }
 
   private:
+    // The deck being spread is split in two halves so that its first, middle and last cards are
+    // all at the ends of a half: the left half holds ceil(n / 2) cards, so the card at (n - 1) / 2
+    // is its last one; the right half holds the rest.
+    void Split() {
+        const std::size_t leftSize = (_count + 1) / 2;
+        std::copy(_deck.begin(), _deck.begin() + static_cast<std::ptrdiff_t>(leftSize),
+                  _left.begin());
+        _leftBegin = 0;
+        _leftEnd = leftSize;
+        _rightBegin = _count + 1;
+        _rightEnd = _rightBegin + (_count - leftSize);
+        std::copy(_deck.begin() + static_cast<std::ptrdiff_t>(leftSize),
+                  _deck.begin() + static_cast<std::ptrdiff_t>(_count),
+                  _right.begin() + static_cast<std::ptrdiff_t>(_rightBegin));
+    }
+
     void Spread() {
-        while (!_deck.empty()) {
-            const Position card = TakeFromDeck(Random::Range(0, 3));
-            _piles[static_cast<std::size_t>(Random::Range(0, Deck::PILES))].push_back(card);
+        Split();
+        for (std::size_t remaining = _count; remaining > 0; --remaining) {
+            const Position card = TakeFromDeck(_random.Range(0, 3));
+            Rebalance(remaining - 1);
+            const auto pile = static_cast<std::size_t>(_random.Range(0, Deck::PILES));
+            _piles[pile * (_count + 1) + _inPile[pile]++] = card;
         }
     }
 
+    // 0 takes the last card, 1 the one at (count - 1) / 2, 2 the first. With one card left the
+    // three are the same card, the last of the left half.
     Position TakeFromDeck(int where) {
-        std::size_t index = 0;  // 2: the first card
-        if (where == 0)
-            index = _deck.size() - 1;
-        if (where == 1)
-            index = (_deck.size() - 1) / 2;
-        const Position card = _deck[index];
-        _deck.erase(_deck.begin() + static_cast<std::ptrdiff_t>(index));
-        return card;
+        const bool fromRight = (where == 0) & (_rightEnd > _rightBegin);
+        const bool first = where == 2;
+        const Position rightCard = _right[_rightEnd - 1];
+        const Position leftCard = _left[first ? _leftBegin : _leftEnd - 1];
+        _rightEnd -= fromRight;
+        _leftBegin += first;
+        _leftEnd -= !first & !fromRight;
+        return fromRight ? rightCard : leftCard;
+    }
+
+    // Moves one card across the halves so that the left one holds ceil(left / 2) again. The
+    // copies are made either way; the one not wanted writes a free slot.
+    void Rebalance(std::size_t left) {
+        const auto leftSize = static_cast<std::ptrdiff_t>(_leftEnd - _leftBegin);
+        const auto wanted = static_cast<std::ptrdiff_t>((left + 1) / 2);
+        const bool grow = leftSize < wanted;
+        const bool shrink = leftSize > wanted;
+        _left[_leftEnd] = _right[_rightBegin];
+        _leftEnd += grow;
+        _rightBegin += grow;
+        _right[_rightBegin - 1] = _left[_leftEnd - 1];
+        _rightBegin -= shrink;
+        _leftEnd -= shrink;
     }
 
     void Gather() {
-        std::size_t remaining = 0;
-        for (const auto& pile : _piles)
-            remaining += pile.size();
-        while (remaining > 0) {
-            auto& pile = _piles[static_cast<std::size_t>(Random::Range(0, Deck::PILES))];
-            if (pile.empty())
-                continue;  // an empty pile: draw again
-            _deck.push_back(pile.back());
-            pile.pop_back();
-            --remaining;
+        std::size_t inDeck = 0;
+        while (inDeck < _count) {
+            const auto pile = static_cast<std::size_t>(_random.Range(0, Deck::PILES));
+            const std::size_t height = _inPile[pile];
+            const bool hasCard = height != 0;  // an empty pile: draw again
+            _deck[inDeck] = _piles[pile * (_count + 1) + height - hasCard];
+            inDeck += hasCard;
+            _inPile[pile] = height - hasCard;
         }
     }
 
+    std::size_t _count;
     std::vector<Position> _deck;
-    std::array<std::vector<Position>, Deck::PILES> _piles;
+    std::vector<Position> _left;
+    std::vector<Position> _right;
+    std::vector<Position> _piles;
+    std::size_t _leftBegin = 0, _leftEnd = 0, _rightBegin = 0, _rightEnd = 0;
+    std::array<std::size_t, Deck::PILES> _inPile{};
+    RandomEngine& _random;
 };
 
 }  // namespace
@@ -89,8 +135,9 @@ void Deck::Shuffle(int nTimes) {
 
     std::vector<Card> shuffled;
     shuffled.reserve(Cards.size());
-    for (const Position from : shuffle.Order())
-        shuffled.push_back(Cards[from]);
+    const Position* order = shuffle.Order();
+    for (std::size_t i = 0; i < Cards.size(); ++i)
+        shuffled.push_back(Cards[order[i]]);
     Cards = std::move(shuffled);
 }
 

@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
+#include "model/RandomEngine.h"
+
 namespace truco {
 
 // The one source of chance of the game: the shuffle, the cut, the first dealer, the
 // temperaments and bluffs of the computer players, hidden cards, avatars, room names,
 // profile numbers and the answer phrases all draw from here.
 //
-// Each thread owns a xoshiro256** generator, seeded once from std::random_device on its
+// Each thread owns a RandomEngine (xoshiro256**), seeded once from std::random_device on its
 // first draw. Seed() fixes the calling thread's sequence, so tests, simulations and
 // replays repeat exactly, on any standard library (no std distributions are used).
 class Random {
@@ -31,6 +33,9 @@ class Random {
 
     // Restarts the calling thread's sequence from std::random_device.
     static void SeedFromDevice();
+
+    // The calling thread's generator itself, for loops that draw many times in a row.
+    static RandomEngine& Engine();
 };
 
 }  // namespace truco

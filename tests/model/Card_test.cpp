@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -47,6 +48,10 @@ struct BadCase {
     Failure failure;
     const char* message;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << '"' << c.text.substr(0, 12) << (c.text.size() > 12 ? "...\"" : "\"");
+}
 
 class CardParsingFailure : public ::testing::TestWithParam<BadCase> {};
 

@@ -47,6 +47,52 @@ TEST(Deck, ShuffleKeepsEveryCardOnce) {
     }
 }
 
+// The pile shuffle written the plain way, card by card, with the same draws in the same order.
+// The deck's own shuffle is tuned for speed and must give exactly this order.
+std::vector<int> PlainPileShuffle(std::vector<int> deck, int passes) {
+    std::array<std::vector<int>, 5> piles;
+    for (int pass = 0; pass < passes; ++pass) {
+        while (!deck.empty()) {
+            const int where = Random::Range(0, 3);
+            const std::size_t index = where == 0   ? deck.size() - 1
+                                      : where == 1 ? (deck.size() - 1) / 2
+                                                   : 0;
+            const int card = deck[index];
+            deck.erase(deck.begin() + static_cast<std::ptrdiff_t>(index));
+            piles[static_cast<std::size_t>(Random::Range(0, 5))].push_back(card);
+        }
+        auto remaining = [&] {
+            return std::any_of(piles.begin(), piles.end(), [](auto& p) { return !p.empty(); });
+        };
+        while (remaining()) {
+            auto& pile = piles[static_cast<std::size_t>(Random::Range(0, 5))];
+            if (pile.empty())
+                continue;
+            deck.push_back(pile.back());
+            pile.pop_back();
+        }
+    }
+    return deck;
+}
+
+TEST(Deck, ShuffleDrawsLikeThePlainPileShuffle) {
+    struct Case {
+        std::size_t cards;
+        int passes;
+    };
+    for (const auto c : {Case{40, 1}, Case{40, 999}, Case{24, 50}, Case{1, 3}, Case{2, 3},
+                         Case{3, 7}, Case{0, 3}}) {
+        Deck deck;
+        deck.Cards.erase(deck.Cards.begin() + static_cast<std::ptrdiff_t>(c.cards),
+                         deck.Cards.end());
+        Random::Seed(c.cards * 1000 + static_cast<std::uint64_t>(c.passes));
+        const auto expected = PlainPileShuffle(Ids(deck), c.passes);
+        Random::Seed(c.cards * 1000 + static_cast<std::uint64_t>(c.passes));
+        deck.Shuffle(c.passes);
+        EXPECT_EQ(Ids(deck), expected) << c.cards << " cards, " << c.passes << " passes";
+    }
+}
+
 TEST(Deck, ShuffleOfZeroPassesIsThreePasses) {
     Random::Seed(42);
     Deck zero;
