@@ -1,4 +1,5 @@
-// truco-sim: the game's rules without a screen. `--deal` shuffles, cuts and deals one hand.
+// truco-sim: the game's rules without a screen. `--deal` shuffles, cuts and deals one hand;
+// `--play` plays a whole match with random legal moves.
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
@@ -6,17 +7,22 @@
 #include <optional>
 
 #include "DealDemo.h"
+#include "MatchDemo.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"truco-sim: the rules of the game without a screen"};
     bool deal = false;
+    bool play = false;
     std::optional<std::uint64_t> seed;
     bool clean = false;
     app.add_flag("--deal", deal, "Shuffle, cut and deal one hand to four players, then show it");
+    app.add_flag("--play", play, "Play one whole match with random legal moves, hand by hand");
     app.add_option("--seed", seed, "Seed of the random source (the same seed deals the same hand)");
     app.add_flag("--clean", clean, "Play with the clean deck of 24 cards (Q to 3)");
     CLI11_PARSE(app, argc, argv);
 
+    if (play)
+        return truco::sim::MatchDemo(std::cout, seed, clean);
     if (deal)
         return truco::sim::DealDemo(std::cout, seed, clean);
     std::cout << app.help();
