@@ -24,7 +24,7 @@ class PileShuffle {
     explicit PileShuffle(std::size_t count)
         : _count(count),
           _deck(count + 1),
-          _left(2 * count + 1),
+          _left(2 * count + 2),
           _right(2 * count + 2),
           _piles(Deck::PILES * (count + 1)),
           _random(Random::Engine()) {
@@ -42,56 +42,51 @@ class PileShuffle {
   private:
     // The deck being spread is split in two halves so that its first, middle and last cards are
     // all at the ends of a half: the left half holds ceil(n / 2) cards, so the card at (n - 1) / 2
-    // is its last one; the right half holds the rest.
-    void Split() {
-        const std::size_t leftSize = (_count + 1) / 2;
-        std::copy(_deck.begin(), _deck.begin() + static_cast<std::ptrdiff_t>(leftSize),
-                  _left.begin());
-        _leftBegin = 0;
-        _leftEnd = leftSize;
-        _rightBegin = _count + 1;
-        _rightEnd = _rightBegin + (_count - leftSize);
-        std::copy(_deck.begin() + static_cast<std::ptrdiff_t>(leftSize),
-                  _deck.begin() + static_cast<std::ptrdiff_t>(_count),
-                  _right.begin() + static_cast<std::ptrdiff_t>(_rightBegin));
-    }
-
+    // is its last one; the right half holds the rest. Taking a card is followed by moving one
+    // card across the halves when needed to keep that balance.
     void Spread() {
-        Split();
+        Position* left =
+            _left.data() + 1;  // left[-1] exists: read (and ignored) once the half is empty
+        Position* right = _right.data();
+        const std::size_t leftSize = (_count + 1) / 2;
+        std::copy(_deck.data(), _deck.data() + leftSize, left);
+        std::size_t leftBegin = 0;
+        std::size_t leftEnd = leftSize;
+        std::size_t rightBegin = _count + 1;
+        std::size_t rightEnd = rightBegin + (_count - leftSize);
+        std::copy(_deck.data() + leftSize, _deck.data() + _count, right + rightBegin);
+
         for (std::size_t remaining = _count; remaining > 0; --remaining) {
-            const Position card = TakeFromDeck(_random.Range(0, 3));
-            Rebalance(remaining - 1);
+            // 0 takes the last card, 1 the one at (count - 1) / 2, 2 the first. With one card
+            // left the three are the same card, the last of the left half.
+            const int where = _random.Range(0, 3);
+            const bool fromRight = (where == 0) & (rightEnd > rightBegin);
+            const bool first = where == 2;
+            const Position rightCard = right[rightEnd - 1];
+            const Position leftCard = left[first ? leftBegin : leftEnd - 1];
+            const Position card = fromRight ? rightCard : leftCard;
+            rightEnd -= fromRight;
+            leftBegin += first;
+            leftEnd -= !first & !fromRight;
+
+            // Both moves are written either way; the one not wanted writes a free slot.
+            const auto size = static_cast<std::ptrdiff_t>(leftEnd - leftBegin);
+            const auto wanted =
+                static_cast<std::ptrdiff_t>(remaining / 2);  // ceil((remaining - 1) / 2)
+            const bool grow = size < wanted;
+            const bool shrink = size > wanted;
+            const Position rightFront = right[rightBegin];
+            const Position leftBack = left[leftEnd - 1];
+            left[leftEnd] = rightFront;
+            leftEnd += grow;
+            rightBegin += grow;
+            right[rightBegin - 1] = leftBack;
+            rightBegin -= shrink;
+            leftEnd -= shrink;
+
             const auto pile = static_cast<std::size_t>(_random.Range(0, Deck::PILES));
             _piles[pile * (_count + 1) + _inPile[pile]++] = card;
         }
-    }
-
-    // 0 takes the last card, 1 the one at (count - 1) / 2, 2 the first. With one card left the
-    // three are the same card, the last of the left half.
-    Position TakeFromDeck(int where) {
-        const bool fromRight = (where == 0) & (_rightEnd > _rightBegin);
-        const bool first = where == 2;
-        const Position rightCard = _right[_rightEnd - 1];
-        const Position leftCard = _left[first ? _leftBegin : _leftEnd - 1];
-        _rightEnd -= fromRight;
-        _leftBegin += first;
-        _leftEnd -= !first & !fromRight;
-        return fromRight ? rightCard : leftCard;
-    }
-
-    // Moves one card across the halves so that the left one holds ceil(left / 2) again. The
-    // copies are made either way; the one not wanted writes a free slot.
-    void Rebalance(std::size_t left) {
-        const auto leftSize = static_cast<std::ptrdiff_t>(_leftEnd - _leftBegin);
-        const auto wanted = static_cast<std::ptrdiff_t>((left + 1) / 2);
-        const bool grow = leftSize < wanted;
-        const bool shrink = leftSize > wanted;
-        _left[_leftEnd] = _right[_rightBegin];
-        _leftEnd += grow;
-        _rightBegin += grow;
-        _right[_rightBegin - 1] = _left[_leftEnd - 1];
-        _rightBegin -= shrink;
-        _leftEnd -= shrink;
     }
 
     void Gather() {
@@ -111,7 +106,6 @@ class PileShuffle {
     std::vector<Position> _left;
     std::vector<Position> _right;
     std::vector<Position> _piles;
-    std::size_t _leftBegin = 0, _leftEnd = 0, _rightBegin = 0, _rightEnd = 0;
     std::array<std::size_t, Deck::PILES> _inPile{};
     RandomEngine& _random;
 };

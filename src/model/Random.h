@@ -10,7 +10,7 @@ namespace truco {
 // temperaments and bluffs of the computer players, hidden cards, avatars, room names,
 // profile numbers and the answer phrases all draw from here.
 //
-// Each thread owns a RandomEngine (xoshiro256**), seeded once from std::random_device on its
+// Each thread owns a RandomEngine (wyrand), seeded once from std::random_device on its
 // first draw. Seed() fixes the calling thread's sequence, so tests, simulations and
 // replays repeat exactly, on any standard library (no std distributions are used).
 class Random {

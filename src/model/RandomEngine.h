@@ -4,29 +4,22 @@
 
 namespace truco {
 
-// xoshiro256** seeded through SplitMix64, with Lemire's unbiased bounded draw. Inline so that
+// wyrand seeded through SplitMix64, with Lemire's unbiased bounded draw. Inline so that
 // hot loops (the shuffle makes about 140,000 draws a hand) pay a few instructions per draw.
 // The game reaches it through Random, which keeps one per thread.
 class RandomEngine {
   public:
     explicit RandomEngine(std::uint64_t seed) { Seed(seed); }
 
-    void Seed(std::uint64_t seed) {
-        // SplitMix64 spreads any seed, 0 included, over the whole state.
-        for (auto& word : _state)
-            word = SplitMix64(seed);
-    }
+    void Seed(std::uint64_t seed) { _state = SplitMix64(seed); }
 
+    // wyrand: a Weyl sequence mixed by one 64x64->128 multiplication. Passes the usual
+    // statistical batteries and costs a handful of instructions.
     std::uint64_t Next() {
-        const std::uint64_t result = RotateLeft(_state[1] * 5, 7) * 9;
-        const std::uint64_t t = _state[1] << 17;
-        _state[2] ^= _state[0];
-        _state[3] ^= _state[1];
-        _state[1] ^= _state[2];
-        _state[0] ^= _state[3];
-        _state[2] ^= t;
-        _state[3] = RotateLeft(_state[3], 45);
-        return result;
+        _state += 0xa0761d6478bd642fULL;
+        __extension__ using Wide = unsigned __int128;
+        const Wide product = static_cast<Wide>(_state) * (_state ^ 0xe7037ed1a0b428dbULL);
+        return static_cast<std::uint64_t>(product >> 64) ^ static_cast<std::uint64_t>(product);
     }
 
     // Uniform in [0, range) for range >= 1.
@@ -60,11 +53,7 @@ class RandomEngine {
         return z ^ (z >> 31);
     }
 
-    static constexpr std::uint64_t RotateLeft(std::uint64_t x, int k) {
-        return (x << k) | (x >> (64 - k));
-    }
-
-    std::uint64_t _state[4]{};
+    std::uint64_t _state = 0;
 };
 
 }  // namespace truco
