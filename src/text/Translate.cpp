@@ -1,14 +1,16 @@
 #include "text/Translate.h"
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "text/Catalog.h"
 
@@ -19,11 +21,31 @@ namespace {
 using LanguageProvider = std::function<int()>;
 using VariantPicker = std::function<int(int count)>;
 
-// The wiring is read on every lookup, possibly from worker threads; whole-value swaps keep a
-// late installation from racing with those reads.
-std::atomic<std::shared_ptr<const LanguageProvider>> languageProvider;
-std::atomic<std::shared_ptr<const VariantPicker>> variantPicker;
-std::atomic<std::shared_ptr<const SiteAddresses>> siteAddresses;
+// The wiring is read on every lookup, possibly from worker threads, and is replaced seldom
+// (at start-up, in tests). Readers take the current value with one atomic load; a replaced
+// value stays alive, since a reader may still be using it.
+template <typename T>
+class Installed {
+  public:
+    const T* Get() const { return _current.load(std::memory_order_acquire); }
+
+    void Set(std::unique_ptr<const T> value) {
+        const std::lock_guard<std::mutex> lock(_keeping);
+        _current.store(value.get(), std::memory_order_release);
+        if (value) {
+            _kept.push_back(std::move(value));
+        }
+    }
+
+  private:
+    std::atomic<const T*> _current{nullptr};
+    std::mutex _keeping;
+    std::vector<std::unique_ptr<const T>> _kept;
+};
+
+constinit Installed<LanguageProvider> languageProvider;
+constinit Installed<VariantPicker> variantPicker;
+constinit Installed<SiteAddresses> siteAddresses;
 
 consteval std::size_t EntryRow(std::string_view name) {
     for (std::size_t row = 0; row < PLAIN_ENTRIES.size(); ++row) {
@@ -69,7 +91,7 @@ int FallbackPick(int count) {
 }
 
 int PickVariant(int count) {
-    const auto picker = variantPicker.load();
+    const VariantPicker* picker = variantPicker.Get();
     const int variant = picker ? (*picker)(count) : FallbackPick(count);
     // A picker that strays outside the range must not read past the table.
     return variant >= 0 && variant < count ? variant : 0;
@@ -97,7 +119,7 @@ const std::array<std::string, LANGUAGE_COUNT>& HowToPlayTexts() {
 }
 
 SiteAddresses CurrentSites() {
-    const auto sites = siteAddresses.load();
+    const SiteAddresses* sites = siteAddresses.Get();
     return sites ? *sites : SiteAddresses{};
 }
 
@@ -308,12 +330,12 @@ const std::vector<std::string_view>& Translate::EntryNames() {
 }
 
 void Translate::SetLanguageProvider(std::function<int()> provider) {
-    languageProvider.store(provider ? std::make_shared<const LanguageProvider>(std::move(provider))
-                                    : nullptr);
+    languageProvider.Set(provider ? std::make_unique<const LanguageProvider>(std::move(provider))
+                                  : nullptr);
 }
 
 int Translate::CurrentLanguage() {
-    const auto provider = languageProvider.load();
+    const LanguageProvider* provider = languageProvider.Get();
     if (!provider) {
         return ENGLISH;
     }
@@ -323,12 +345,11 @@ int Translate::CurrentLanguage() {
 }
 
 void Translate::SetVariantPicker(std::function<int(int count)> picker) {
-    variantPicker.store(picker ? std::make_shared<const VariantPicker>(std::move(picker))
-                               : nullptr);
+    variantPicker.Set(picker ? std::make_unique<const VariantPicker>(std::move(picker)) : nullptr);
 }
 
 void Translate::SetSiteAddresses(SiteAddresses addresses) {
-    siteAddresses.store(std::make_shared<const SiteAddresses>(std::move(addresses)));
+    siteAddresses.Set(std::make_unique<const SiteAddresses>(std::move(addresses)));
 }
 
 }  // namespace truco

@@ -475,6 +475,7 @@ TEST_F(TranslateTest, RulesTextHasTheSameLinesInEveryLanguage) {
         Speak(language);
         const std::string text = Translate::HowToPlay();
         EXPECT_EQ(text.find('\r'), std::string::npos);
+        EXPECT_FALSE(text == english) << "language " << language << " is not translated";
         const auto lines = Lines(text);
         ASSERT_EQ(lines.size(), englishLines.size()) << "language " << language;
         for (std::size_t line = 0; line < lines.size(); ++line) {
