@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "text/Translate.h"
+
 namespace truco {
 namespace {
 
@@ -11,6 +13,13 @@ std::uint64_t DeviceSeed() {
     const std::uint64_t low = device();
     return (high << 32) ^ low;
 }
+
+// The catalog sits below the rules and cannot see this source, so the source hands itself to
+// the catalog for the answer phrases: every draw of the game comes from one place.
+const bool catalogDrawsFromHere = [] {
+    Translate::SetVariantPicker([](int count) { return Random::Range(0, count); });
+    return true;
+}();
 
 }  // namespace
 

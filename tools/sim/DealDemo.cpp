@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "model/Deck.h"
 #include "model/Random.h"
+#include "text/Translate.h"
 
 namespace truco::sim {
 namespace {
@@ -38,19 +40,24 @@ int DealDemo(std::ostream& out, std::optional<std::uint64_t> seed, bool cleanDec
     }
     const Card turned = Draw(deck);
 
-    out << "Turned card: " << turned.ToString() << "\n";
+    // Every label comes from the catalog, so the demo speaks the chosen language.
+    out << "[" << turned.ToString() << "]\n";
+    std::string trumps;
     for (int seat = 0; seat < SEATS; ++seat) {
         auto& hand = hands[static_cast<std::size_t>(seat)];
         for (auto& card : hand)
             card.IsTrump(turned, cleanDeck);
         std::sort(hand.begin(), hand.end(),
                   [](const Card& a, const Card& b) { return a.Points() > b.Points(); });
-        out << "Seat " << seat << (seat % 2 == 0 ? " (Blue):" : " (Red): ");
-        for (const auto& card : hand)
-            out << ' ' << card.ToString() << (card.Points() >= 10 ? "*" : " ");
+        out << (seat % 2 == 0 ? Translate::TeamBlue() : Translate::TeamRed()) << " " << seat << ":";
+        for (const auto& card : hand) {
+            out << ' ' << card.ToString();
+            if (card.Points() >= 10)
+                trumps += " " + card.ToString();
+        }
         out << "\n";
     }
-    out << "(* trump)\n";
+    out << Translate::ListTrumps() << ":" << (trumps.empty() ? " -" : trumps) << "\n";
     return 0;
 }
 

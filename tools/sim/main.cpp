@@ -8,6 +8,7 @@
 
 #include "DealDemo.h"
 #include "MatchDemo.h"
+#include "text/Translate.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"truco-sim: the rules of the game without a screen"};
@@ -19,7 +20,13 @@ int main(int argc, char** argv) {
     app.add_flag("--play", play, "Play one whole match with random legal moves, hand by hand");
     app.add_option("--seed", seed, "Seed of the random source (the same seed deals the same hand)");
     app.add_flag("--clean", clean, "Play with the clean deck of 24 cards (Q to 3)");
+    int language = 0;
+    app.add_option("--language", language,
+                   "Language of the texts: 0 English, 1 Portuguese, 2 Spanish, 3 French, 4 "
+                   "Italian, 5 German")
+        ->check(CLI::Range(0, 5));
     CLI11_PARSE(app, argc, argv);
+    truco::Translate::SetLanguageProvider([language] { return language; });
 
     if (play)
         return truco::sim::MatchDemo(std::cout, seed, clean);
