@@ -4,17 +4,7 @@
 
 #include "model/GameException.h"
 #include "model/Truco.h"
-#if __has_include("text/Translate.h")
 #include "text/Translate.h"
-#else
-// Until the text catalog joins the build: its English texts.
-namespace truco {
-struct Translate {
-    static std::string MsgEx11() { return "Invalid choose - Out of range."; }
-    static std::string MsgEx17() { return "Don't find the card: "; }
-};
-}  // namespace truco
-#endif
 
 namespace truco {
 namespace {
