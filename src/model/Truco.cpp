@@ -2,14 +2,11 @@
 
 #include <chrono>
 
+#include "model/AI.h"
 #include "model/GameException.h"
 #include "model/Human.h"
 #include "model/Random.h"
 #include "model/Seats.h"
-#if __has_include("model/AI.h")
-#include "model/AI.h"
-#define TRUCO_HAS_AI 1
-#endif
 
 namespace truco {
 namespace {
@@ -55,12 +52,8 @@ void Truco::CreatePlayers(const std::string& nameP0, const std::vector<int>& bot
     Players.clear();
     Players.push_back(std::make_unique<Human>(nameP0, 0));
     for (int seat = 1; seat < PLAYERS; ++seat) {
-        [[maybe_unused]] const std::string name = BotName(bots[static_cast<std::size_t>(seat - 1)]);
-#ifdef TRUCO_HAS_AI
+        const std::string name = BotName(bots[static_cast<std::size_t>(seat - 1)]);
         Players.push_back(std::make_unique<AI>(name, seat));
-#else
-        throw GameException("The computer players are not part of this build.");
-#endif
     }
     Mode = GameMode::Single;
 }

@@ -22,16 +22,19 @@ namespace truco {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int MATCHES = 300;
+constexpr int MATCHES = 800;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr int MATCHES = 300;
+constexpr int MATCHES = 800;
 #else
-constexpr int MATCHES = 3000;
+constexpr int MATCHES = 4000;
 #endif
 #else
-constexpr int MATCHES = 3000;
+constexpr int MATCHES = 4000;
 #endif
+// The game's own shuffle of hundreds of passes is most of a match's cost; one match in this
+// many uses it (full or clean deck), the others deal from a lightly shuffled full deck.
+constexpr int REAL_SHUFFLE_EVERY = 8;
 
 constexpr std::uint64_t FIRST_SEED = 20240601;
 // Far more steps than any match can take: a match that gets here is stuck.
@@ -45,7 +48,8 @@ class RandomMatch {
   public:
     explicit RandomMatch(std::uint64_t seed) : _seed(seed) {
         Random::Seed(seed);
-        _cleanDeck = Random::Percent(30);
+        _realShuffle = seed % REAL_SHUFFLE_EVERY == 0;
+        _cleanDeck = _realShuffle && Random::Percent(50);
         testing::SeatFourPeople(_game);
     }
 
@@ -106,7 +110,15 @@ class RandomMatch {
         _lastDealer = dealer;
         ++_hands;
 
-        _cleanDeck ? _game.ShufflingCardsCleanDeck() : _game.ShufflingCards();
+        if (_cleanDeck) {
+            _game.ShufflingCardsCleanDeck();
+        } else if (_realShuffle) {
+            _game.ShufflingCards();
+        } else {
+            _game.ShufflingCardsRemote();
+            _game.Deck.emplace();
+            _game.Deck->Shuffle(2);
+        }
         _game.CuttingCards();
         _game.DistributeCards();
         CheckDeal();
@@ -204,6 +216,7 @@ class RandomMatch {
     }
 
     std::uint64_t _seed;
+    bool _realShuffle = false;
     bool _cleanDeck = false;
     Truco _game;
     std::string _fault;

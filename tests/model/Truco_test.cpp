@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MatchFixture.h"
+#include "model/AI.h"
 #include "model/GameClock.h"
 #include "model/GameException.h"
 #include "model/Human.h"
@@ -52,7 +53,6 @@ TEST(TrucoSeating, NewMatch) {
     EXPECT_EQ(game.TeamBlue() + game.TeamRed() + game.Matches() + game.ValueMatch, 0);
 }
 
-#if __has_include("model/AI.h")
 TEST(TrucoSeating, SinglePlayNamesTheBots) {
     Truco game;
     game.CreatePlayers("Ana", {7, 12, 3});
@@ -65,9 +65,11 @@ TEST(TrucoSeating, SinglePlayNamesTheBots) {
                   names[static_cast<std::size_t>(seat)]);
         EXPECT_EQ(game.Players[static_cast<std::size_t>(seat)]->PositionTable, seat);
     }
+    for (int seat = 1; seat < 4; ++seat)
+        EXPECT_NE(dynamic_cast<const AI*>(game.Players[static_cast<std::size_t>(seat)].get()),
+                  nullptr);
     EXPECT_THROW(game.CreatePlayers("Ana", {7, 12}), GameException);
 }
-#endif
 
 class OnlineSeating : public ::testing::TestWithParam<int> {};
 
