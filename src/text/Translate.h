@@ -23,6 +23,7 @@ class Translate {
     static constexpr int ENGLISH = 0;
     static constexpr int PORTUGUESE = 1;
 
+    // Main menu.
     static std::string TitleMainMenu();
     static std::string SubTitle();
     static std::string SinglePlayer();
@@ -30,6 +31,8 @@ class Translate {
     static std::string Statistics();
     static std::string Exit();
     static std::string TitleDailyRewards();
+
+    // Configuration screen.
     static std::string TitleConfig();
     static std::string General();
     static std::string Language();
@@ -43,6 +46,8 @@ class Translate {
     static std::string CreatedBy();
     static std::string NameCreater();
     static std::string Back();
+
+    // Game table.
     static std::string PartnerCards();
     static std::string ListTrumps();
     static std::string Pause();
@@ -51,6 +56,8 @@ class Translate {
     static std::string Elapsed();
     static std::string Waiting();
     static std::string BoxGiveUp();
+
+    // Messages of rule and screen failures.
     static std::string MsgEx04();
     static std::string MsgEx05();
     static std::string MsgEx06();
@@ -60,6 +67,8 @@ class Translate {
     static std::string MsgEx10();
     static std::string MsgEx11();
     static std::string MsgEx17();
+
+    // Statistics, profile, achievements and leaderboards.
     static std::string TitleStatistics();
     static std::string AskTruco();
     static std::string Matches();
@@ -88,9 +97,13 @@ class Translate {
     static std::string TitleLeaderboards();
     static std::string MsgConnectGPG();
     static std::string Congratulations();
+
+    // Store and daily rewards.
     static std::string TitleStore();
     static std::string Gems();
     static std::string Day();
+
+    // Multiplayer lobby.
     static std::string GiveUp();
     static std::string CreatePrivateRoom();
     static std::string CreatePublicRoom();
@@ -102,12 +115,16 @@ class Translate {
     static std::string ListOfPlayer();
     static std::string TypeRoom();
     static std::string TypePassword();
+
+    // Language names, in the order of the language index.
     static std::string English();
     static std::string Portuguese();
     static std::string Spanish();
     static std::string French();
     static std::string Italian();
     static std::string German();
+
+    // Calls, answers and teams.
     static std::string Accept();
     static std::string Run();
     static std::string Six();
@@ -119,6 +136,8 @@ class Translate {
     static std::string TeamBlueAnalysing();
     static std::string TeamRedAnalysing();
     static std::string TeamAnswering();
+
+    // Status-line phrases; a leading blank joins them behind a name.
     static std::string Msg00();
     static std::string Msg01();
     static std::string Msg02();
@@ -128,9 +147,13 @@ class Translate {
     static std::string Msg10();
     static std::string Msg11();
     static std::string Msg12();
+
+    // Lobby failures.
     static std::string MsgErrorPasswordLessThree();
     static std::string MsgErrorRoomPasswordEmpty();
     static std::string NotBlueCoinsEnough();
+
+    // Online play messages.
     static std::string MsgFBStartMatch();
     static std::string MsgFBLoginCancel();
     static std::string MsgFBLoginFail();
@@ -171,10 +194,11 @@ class Translate {
     static std::optional<std::string> ByName(std::string_view entryName);
     static const std::vector<std::string_view>& EntryNames();
 
-    // Wiring, done at start-up before other threads run; lookups may come from any thread.
-    // The provider gives the current language index (English until one is installed; an
-    // index outside 0-5 reads as English). The picker returns a variant in [0, count); until
-    // one is installed, a private generator picks.
+    // Wiring, done at start-up; lookups may come from any thread, and replacing the wiring
+    // while they run is safe. The provider gives the current language index (English until
+    // one is installed; an index outside 0-5 reads as English). The picker returns a variant
+    // in [0, count); until one is installed, a private generator picks. An empty function
+    // puts the default back.
     static void SetLanguageProvider(std::function<int()> provider);
     static int CurrentLanguage();
     static void SetVariantPicker(std::function<int(int count)> picker);
