@@ -27,8 +27,12 @@ fi
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
-else
+elif command -v sudo >/dev/null 2>&1; then
   as_root=(sudo)
+else
+  echo "These packages are missing: ${missing[*]}" >&2
+  echo "Run this script as root, or install sudo, to install them." >&2
+  exit 1
 fi
 
 echo "Installing: ${missing[*]}"
