@@ -1,0 +1,388 @@
+#include "profile/DataUser.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/GameClock.h"
+#include "model/GameException.h"
+#include "model/Random.h"
+#include "profile/Character.h"
+#include "profile/CustomDeck.h"
+#include "profile/PackCoin.h"
+#include "profile/PackGem.h"
+#include "profile/ProfileFolder.h"
+
+namespace truco {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using Json = nlohmann::ordered_json;
+
+class DataUserTest : public ProfileFolder {
+  protected:
+    // A profile that differs from the new one in every field, with one item of each class.
+    static User Played() {
+        User user;
+        user.Name = "Zé Carioca";
+        user.EnablePrizeDaily = false;
+        user.AddWinSingle();
+        user.AddWinMultiplayer();
+        user.AddGamesSingle();
+        user.AddGamesSingle();
+        user.AddGamesMultiplayer();
+        user.AddMatchSingle();
+        user.AddMatchMultiplayer();
+        user.AddAskTrucoSingle();
+        user.AddAskTrucoMultiplayer();
+        user.AddPointsSingle(12);
+        user.AddPointsMultiplayer(9);
+        user.UpdateRankPoints(2, 1);
+        user.EarnCoinBlue(6);
+        user.EarnGems(40);
+        GameClock::Advance(50h + 7ns);
+        user.UpdateDaysPlayed();
+        user.Items()[0]->Status = StatusItem::Available;
+        user.Items()[1]->Status = StatusItem::Available;
+        user.Items().push_back(std::make_unique<CustomDeck>(104, "Cards2", true, 15, "Purple"));
+        user.Items().push_back(std::make_unique<Character>(5, "Snowman", true, 50, "Basic"));
+        user.Items()[2]->Status = StatusItem::Selected;
+        user.Items()[3]->Status = StatusItem::Selected;
+        user.Items().push_back(std::make_unique<PackGem>(201, "CoinsToGems2", false, 1000, 10));
+        user.Items().push_back(
+            std::make_unique<PackCoin>(207, "GemsToCoins2", true, 15, 10, "Blue"));
+        return user;
+    }
+
+    void ExpectLoadFailsAndLeavesTheFile(const Bytes& content, const std::string& label) {
+        WriteProfileFile(content);
+        const auto before = std::filesystem::last_write_time(ProfilePath());
+        const auto logged = LogLines().size();
+        try {
+            DataUser::Load();
+            ADD_FAILURE() << label << ": loaded";
+        } catch (const GameException& error) {
+            EXPECT_STREQ(error.what(), "Failed - Load file") << label;
+        }
+        EXPECT_EQ(ReadProfileFile(), content) << label;
+        EXPECT_EQ(std::filesystem::last_write_time(ProfilePath()), before) << label;
+        EXPECT_EQ(LogLines().size(), logged + 1) << label << ": the reason is logged once";
+    }
+
+    static Bytes Encode(const Json& record) { return Json::to_cbor(record); }
+    static Json Record(const User& user) { return Json::from_cbor(DataUser::Serialize(user)); }
+};
+
+TEST_F(DataUserTest, FileNameIsAppendedToTheDataFolder) {
+    EXPECT_EQ(DataUser::FileNameUser(), "/truco_zg1.dat");
+    EXPECT_EQ(DataUser::FilePath(), Folder().string() + "/truco_zg1.dat");
+}
+
+TEST_F(DataUserTest, DefaultFolderFollowsXdgThenHome) {
+    DataUser::SetDataFolder("");
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg != nullptr ? xdg : "";
+    ::setenv("XDG_DATA_HOME", "/xdg/data", 1);
+    EXPECT_EQ(DataUser::DataFolder(), "/xdg/data/truco-paulista");
+    ::setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(DataUser::DataFolder(),
+              std::string(std::getenv("HOME")) + "/.local/share/truco-paulista");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(DataUser::DataFolder(),
+              std::string(std::getenv("HOME")) + "/.local/share/truco-paulista");
+    if (xdg != nullptr)
+        ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    DataUser::SetDataFolder(Folder().string());
+}
+
+TEST_F(DataUserTest, FirstLoadMakesAndStoresANewProfile) {
+    ASSERT_FALSE(std::filesystem::exists(ProfilePath()));
+    const User first = DataUser::Load();
+    EXPECT_TRUE(std::filesystem::exists(ProfilePath()));
+    EXPECT_EQ(first.CoinsGold(), 50);
+    EXPECT_EQ(first.Items().size(), 2U);
+    const User again = DataUser::Load();
+    EXPECT_EQ(again.Id(), first.Id());
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(DataUserTest, FirstStartInACreatedFolder) {
+    DataUser::SetDataFolder((Folder() / "deep" / "er").string());
+    const User first = DataUser::Load();
+    EXPECT_EQ(DataUser::Load().Id(), first.Id());
+}
+
+TEST_F(DataUserTest, SaveThenLoadGivesAnEqualProfile) {
+    const User played = Played();
+    DataUser::Save(played);
+    const User loaded = DataUser::Load();
+    EXPECT_EQ(loaded, played);
+    EXPECT_EQ(loaded.LastLogIn(), played.LastLogIn());
+    EXPECT_EQ(loaded.LastLogIn().time_since_epoch() % 1s, 123'456'796ns);
+    ASSERT_EQ(loaded.Items().size(), 6U);
+    const char* classes[] = {"Character", "CustomDeck", "CustomDeck",
+                             "Character", "PackGem",    "PackCoin"};
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(loaded.Items()[i]->ClassName(), classes[i]);
+    EXPECT_EQ(dynamic_cast<const CustomDeck&>(*loaded.Items()[2]).Color, "Purple");
+    EXPECT_EQ(dynamic_cast<const PackCoin&>(*loaded.Items()[5]).Color, "Blue");
+    EXPECT_EQ(loaded.CurrentAvatarName(), "Snowman");
+    EXPECT_EQ(loaded.CurrentDeckName(), "Cards2;Purple");
+}
+
+TEST_F(DataUserTest, FileKeepsTheFieldsInProfileOrderAndNothingElse) {
+    const Json record = Json::from_cbor(DataUser::Serialize(Played()));
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : record.items())
+        keys.push_back(key);
+    const std::vector<std::string> expected = {"Id",
+                                               "Name",
+                                               "WinSingle",
+                                               "WinMultiplayer",
+                                               "RankPoints",
+                                               "RecoveryPassword",
+                                               "GamesSingle",
+                                               "GamesMultiplayer",
+                                               "CoinsGold",
+                                               "CoinsBlue",
+                                               "Gems",
+                                               "LastLogIn",
+                                               "DaysPlayed",
+                                               "EnablePrizeDaily",
+                                               "Items",
+                                               "AskTrucoSingle",
+                                               "AskTrucoMultiplayer",
+                                               "TotalPointsSingle",
+                                               "TotalPointsMultiplayer",
+                                               "MatchesSingle",
+                                               "MatchesMultiplayer"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(record["Items"][5]["Class"], "PackCoin");
+}
+
+TEST_F(DataUserTest, UnknownFieldsOfANewerFileAreIgnored) {
+    const User played = Played();
+    Json record = Record(played);
+    record["Friends"] = Json::array({1, 2, 3});
+    record["Items"][0]["Sparkle"] = true;
+    record["Items"][5]["Shine"] = Json::object({{"a", 1}});
+    WriteProfileFile(Encode(record));
+    EXPECT_EQ(DataUser::Load(), played);
+}
+
+TEST_F(DataUserTest, DamagedFilesFailToLoadAndStayAsTheyAre) {
+    const Bytes valid = DataUser::Serialize(Played());
+    const Json record = Record(Played());
+    auto without = [&](const char* key) {
+        Json copy = record;
+        copy.erase(key);
+        return Encode(copy);
+    };
+    auto with = [&](const Json::json_pointer& at, const Json& value) {
+        Json copy = record;
+        copy[at] = value;
+        return Encode(copy);
+    };
+    Bytes huge_string = {0xA1, 0x64, 'N', 'a', 'm', 'e', 0x7B, 0x10, 0, 0, 0, 0, 0, 0, 0};
+    Bytes huge_array = {0x9B, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    Bytes huge_map = {0xBB, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00};
+    Bytes deep(200000, 0x81);
+    deep.push_back(0xF6);
+    Bytes tagged = {0xC1, 0x00};
+    Bytes oversized = valid;
+    oversized.resize(DataUser::MAX_FILE_BYTES + 1, 0x00);
+    struct Case {
+        const char* label;
+        Bytes content;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
+        {"truncated", Bytes(valid.begin(), valid.begin() + static_cast<long>(valid.size() / 2))},
+        {"trailing bytes",
+         [&] {
+             Bytes b = valid;
+             b.push_back(0x00);
+             return b;
+         }()},
+        {"a number", Encode(Json(42))},
+        {"a list", Encode(Json::array({record}))},
+        {"missing Id", without("Id")},
+        {"missing Items", without("Items")},
+        {"missing MatchesMultiplayer", without("MatchesMultiplayer")},
+        {"Id is a text", with(Json::json_pointer("/Id"), "12345")},
+        {"Id beyond 32 bits", with(Json::json_pointer("/Id"), 4'294'967'296LL)},
+        {"Gems below 32 bits", with(Json::json_pointer("/Gems"), -2'147'483'649LL)},
+        {"LastLogIn beyond 64 bits",
+         with(Json::json_pointer("/LastLogIn"), 18'000'000'000'000'000'000ULL)},
+        {"LastLogIn a float", with(Json::json_pointer("/LastLogIn"), 1.5)},
+        {"EnablePrizeDaily a number", with(Json::json_pointer("/EnablePrizeDaily"), 1)},
+        {"Items a map", with(Json::json_pointer("/Items"), Json::object())},
+        {"item not a record", with(Json::json_pointer("/Items/0"), 7)},
+        {"unknown item class", with(Json::json_pointer("/Items/0/Class"), "Hat")},
+        {"item status 4", with(Json::json_pointer("/Items/1/Status"), 4)},
+        {"item status -1", with(Json::json_pointer("/Items/1/Status"), -1)},
+        {"avatar without colour",
+         [&] {
+             Json copy = record;
+             copy["Items"][0].erase("Color");
+             return Encode(copy);
+         }()},
+        {"pack without amount",
+         [&] {
+             Json copy = record;
+             copy["Items"][4].erase("Amount");
+             return Encode(copy);
+         }()},
+        {"huge string length", huge_string},
+        {"huge list length", huge_array},
+        {"huge map length", huge_map},
+        {"deep nesting", deep},
+        {"unknown tag", tagged},
+        {"oversized file", oversized},
+    };
+    for (const Case& c : cases)
+        ExpectLoadFailsAndLeavesTheFile(c.content, c.label);
+}
+
+TEST_F(DataUserTest, EveryTruncationOfAProfileIsRefused) {
+    const Bytes valid = DataUser::Serialize(Played());
+    for (std::size_t length = 0; length < valid.size(); ++length) {
+        std::string why;
+        EXPECT_FALSE(DataUser::Deserialize(
+            Bytes(valid.begin(), valid.begin() + static_cast<long>(length)), why))
+            << length;
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST_F(DataUserTest, RandomlyDamagedFilesNeverCrashTheLoader) {
+    const Bytes valid = DataUser::Serialize(Played());
+    int loaded = 0;
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Bytes damaged = valid;
+        const int edits = Random::Range(1, 6);
+        for (int e = 0; e < edits; ++e) {
+            const auto at =
+                static_cast<std::size_t>(Random::Range(0, static_cast<int>(damaged.size())));
+            switch (Random::Range(0, 4)) {
+                case 0:
+                    damaged[at] = static_cast<std::uint8_t>(Random::Range(0, 256));
+                    break;
+                case 1:
+                    damaged[at] ^= static_cast<std::uint8_t>(1U << Random::Range(0, 8));
+                    break;
+                case 2:
+                    damaged.insert(damaged.begin() + static_cast<long>(at),
+                                   static_cast<std::uint8_t>(Random::Range(0, 256)));
+                    break;
+                default:
+                    damaged.erase(damaged.begin() + static_cast<long>(at));
+                    break;
+            }
+            if (damaged.empty())
+                damaged.push_back(0);
+        }
+        std::string why;
+        const auto user = DataUser::Deserialize(damaged, why);
+        if (user) {
+            ++loaded;
+            // Whatever survived is a whole profile that saves and loads again.
+            std::string again;
+            EXPECT_EQ(DataUser::Deserialize(DataUser::Serialize(*user), again), user);
+        } else {
+            ++refused;
+            EXPECT_FALSE(why.empty());
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(loaded + refused, 0);
+}
+
+TEST_F(DataUserTest, AFolderThatCannotBeWrittenStillGivesAProfile) {
+    // A data folder below a plain file can never be made, not even by root.
+    const auto blocker = Folder() / "blocker";
+    std::ofstream(blocker) << "x";
+    DataUser::SetDataFolder((blocker / "data").string());
+    const User first = DataUser::Load();
+    EXPECT_EQ(first.CoinsGold(), 50);
+    EXPECT_EQ(LogLines().size(), 1U);
+    EXPECT_FALSE(std::filesystem::exists(blocker / "data"));
+
+    DataUser::Save(first);
+    EXPECT_EQ(LogLines().size(), 2U) << "a failed save is logged and returns";
+}
+
+TEST_F(DataUserTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+    DataUser::Save(Played());
+    User other;
+    DataUser::Save(other);
+    EXPECT_EQ(DataUser::Load(), other);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"truco_zg1.dat"});
+    EXPECT_EQ(std::filesystem::status(ProfilePath()).permissions() &
+                  (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none)
+        << "the profile holds the recovery password";
+}
+
+// The n-th profile the saving child writes: its number is in the name and its size
+// changes with n, so a torn or mixed file cannot pass for a saved one.
+User Variant(const User& base, int n) {
+    User user = base;
+    user.Name = "save " + std::to_string(n);
+    user.EarnCoinGold(n);
+    for (int k = 0; k < n % 37; ++k)
+        user.Items().push_back(std::make_unique<Character>(1000 + k, "Extra" + std::to_string(k),
+                                                           false, k, std::string(k, 'c')));
+    return user;
+}
+
+TEST_F(DataUserTest, KillingASaveAtAnyMomentLeavesOneOfTheSavedProfiles) {
+    const User base;
+    DataUser::Save(Variant(base, 0));
+    constexpr int KILLS = 150;
+    std::set<int> seen;
+    for (int kill = 0; kill < KILLS; ++kill) {
+        const int first = kill * 1'000'000 + 1;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = first;; ++n)
+                DataUser::Save(Variant(base, n));
+            ::_exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(Random::Range(0, 6000)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        User loaded{base};
+        ASSERT_NO_THROW(loaded = DataUser::Load()) << "kill " << kill;
+        ASSERT_EQ(loaded.Name.rfind("save ", 0), 0U) << loaded.Name;
+        const int n = std::stoi(loaded.Name.substr(5));
+        EXPECT_EQ(loaded, Variant(base, n)) << "kill " << kill << ": save " << n;
+        seen.insert(n);
+    }
+    // The kills fell at many different points of the saving.
+    EXPECT_GT(seen.size(), KILLS / 3U);
+}
+
+}  // namespace
+}  // namespace truco
