@@ -1,6 +1,7 @@
 #include "model/Truco.h"
 
 #include <chrono>
+#include <utility>
 
 #include "model/AI.h"
 #include "model/GameException.h"
@@ -82,16 +83,16 @@ Human& Truco::LocalHuman() {
     return *human;
 }
 
-Player& Truco::PlayerAtSeat(int seat) {
-    for (auto& player : Players) {
+const Player& Truco::PlayerAtSeat(int seat) const {
+    for (const auto& player : Players) {
         if (player->PositionTable == seat)
             return *player;
     }
     throw GameException("No player at seat " + std::to_string(seat));
 }
 
-const Player& Truco::PlayerAtSeat(int seat) const {
-    return const_cast<Truco*>(this)->PlayerAtSeat(seat);
+Player& Truco::PlayerAtSeat(int seat) {
+    return const_cast<Player&>(std::as_const(*this).PlayerAtSeat(seat));
 }
 
 // ---- Dealer, cutter, first player and local indices -----------------------------------------
@@ -275,14 +276,14 @@ bool Truco::HasRoundInPlay() const {
     return CurrentRound >= 1 && static_cast<std::size_t>(CurrentRound) <= Rounds.size();
 }
 
-Round& Truco::RoundInPlay() {
+const Round& Truco::RoundInPlay() const {
     if (!HasRoundInPlay())
         throw GameException("There is no round in play.");
     return Rounds[static_cast<std::size_t>(CurrentRound - 1)];
 }
 
-const Round& Truco::RoundInPlay() const {
-    return const_cast<Truco*>(this)->RoundInPlay();
+Round& Truco::RoundInPlay() {
+    return const_cast<Round&>(std::as_const(*this).RoundInPlay());
 }
 
 // ---- Stakes --------------------------------------------------------------------------------
