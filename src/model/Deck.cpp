@@ -55,11 +55,12 @@ class PileShuffle {
         std::size_t rightBegin = _count + 1;
         std::size_t rightEnd = rightBegin + (_count - leftSize);
         std::copy(_deck.data() + leftSize, _deck.data() + _count, right + rightBegin);
+        RandomEngine random = _random;  // a local copy stays in registers through the loop
 
         for (std::size_t remaining = _count; remaining > 0; --remaining) {
             // 0 takes the last card, 1 the one at (count - 1) / 2, 2 the first. With one card
             // left the three are the same card, the last of the left half.
-            const int where = _random.Range(0, 3);
+            const int where = random.Range(0, 3);
             const bool fromRight = (where == 0) & (rightEnd > rightBegin);
             const bool first = where == 2;
             const Position rightCard = right[rightEnd - 1];
@@ -84,21 +85,24 @@ class PileShuffle {
             rightBegin -= shrink;
             leftEnd -= shrink;
 
-            const auto pile = static_cast<std::size_t>(_random.Range(0, Deck::PILES));
+            const auto pile = static_cast<std::size_t>(random.Range(0, Deck::PILES));
             _piles[pile * (_count + 1) + _inPile[pile]++] = card;
         }
+        _random = random;
     }
 
     void Gather() {
         std::size_t inDeck = 0;
+        RandomEngine random = _random;
         while (inDeck < _count) {
-            const auto pile = static_cast<std::size_t>(_random.Range(0, Deck::PILES));
+            const auto pile = static_cast<std::size_t>(random.Range(0, Deck::PILES));
             const std::size_t height = _inPile[pile];
             const bool hasCard = height != 0;  // an empty pile: draw again
             _deck[inDeck] = _piles[pile * (_count + 1) + height - hasCard];
             inDeck += hasCard;
             _inPile[pile] = height - hasCard;
         }
+        _random = random;
     }
 
     std::size_t _count;
