@@ -1,0 +1,7 @@
+#pragma once
+
+namespace truco {
+
+enum class BannerPosition { TopCenter, BottomCenter };
+
+}  // namespace truco
