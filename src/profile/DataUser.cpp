@@ -14,7 +14,8 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "model/GameException.h"
@@ -26,12 +27,10 @@
 namespace truco {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr const char* GAME_FOLDER = "truco-paulista";
-// A profile is a map holding a list of maps; anything nested deeper is not a profile, and
-// refusing it early keeps a hostile file from exhausting the stack of the decoder.
-constexpr std::size_t MAX_DEPTH = 4;
+// A profile is a map holding a list of maps. Unknown fields of a newer file may nest a
+// little deeper; anything beyond this is refused, which bounds the decoder's recursion.
+constexpr std::size_t MAX_DEPTH = 16;
 
 struct FolderSetting {
     std::mutex lock;
@@ -47,155 +46,400 @@ std::string SystemError(const std::string& what) {
     return what + ": " + std::strerror(errno);
 }
 
-// The profile's shape is wrong: a missing field, a value of the wrong type or range.
-class ShapeError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
+// The integer fields of a profile record, by their names in the file.
+constexpr const char* INT_FIELDS[] = {"Id",
+                                      "WinSingle",
+                                      "WinMultiplayer",
+                                      "RankPoints",
+                                      "RecoveryPassword",
+                                      "GamesSingle",
+                                      "GamesMultiplayer",
+                                      "CoinsGold",
+                                      "CoinsBlue",
+                                      "Gems",
+                                      "DaysPlayed",
+                                      "AskTrucoSingle",
+                                      "AskTrucoMultiplayer",
+                                      "TotalPointsSingle",
+                                      "TotalPointsMultiplayer",
+                                      "MatchesSingle",
+                                      "MatchesMultiplayer"};
+constexpr std::size_t INT_FIELD_COUNT = std::size(INT_FIELDS);
+
+enum IntField : std::size_t {
+    ID,
+    WIN_SINGLE,
+    WIN_MULTIPLAYER,
+    RANK_POINTS,
+    RECOVERY_PASSWORD,
+    GAMES_SINGLE,
+    GAMES_MULTIPLAYER,
+    COINS_GOLD,
+    COINS_BLUE,
+    GEMS,
+    DAYS_PLAYED,
+    ASK_TRUCO_SINGLE,
+    ASK_TRUCO_MULTIPLAYER,
+    TOTAL_POINTS_SINGLE,
+    TOTAL_POINTS_MULTIPLAYER,
+    MATCHES_SINGLE,
+    MATCHES_MULTIPLAYER,
 };
 
-// Builds the document like nlohmann's own parser but refuses nesting beyond MAX_DEPTH.
-class BoundedSax {
+// Writes CBOR straight into the file's bytes: definite lengths and the shortest heads,
+// which any CBOR reader takes.
+class CborWriter {
   public:
-    explicit BoundedSax(Json& result) : _dom(result) {}
+    explicit CborWriter(std::vector<std::uint8_t>& out) : _out(out) {}
 
-    bool null() { return _dom.null(); }
-    bool boolean(bool value) { return _dom.boolean(value); }
-    bool number_integer(Json::number_integer_t value) { return _dom.number_integer(value); }
-    bool number_unsigned(Json::number_unsigned_t value) { return _dom.number_unsigned(value); }
-    bool number_float(Json::number_float_t value, const Json::string_t& text) {
-        return _dom.number_float(value, text);
+    void Map(std::size_t entries) { Head(5, entries); }
+    void Array(std::size_t entries) { Head(4, entries); }
+    void Text(std::string_view text) {
+        Head(3, text.size());
+        _out.insert(_out.end(), text.begin(), text.end());
     }
-    bool string(Json::string_t& value) { return _dom.string(value); }
-    bool binary(Json::binary_t& value) { return _dom.binary(value); }
-    bool key(Json::string_t& value) { return _dom.key(value); }
-    bool start_object(std::size_t elements) { return Enter() && _dom.start_object(elements); }
-    bool end_object() { return Leave() && _dom.end_object(); }
-    bool start_array(std::size_t elements) { return Enter() && _dom.start_array(elements); }
-    bool end_array() { return Leave() && _dom.end_array(); }
-    bool parse_error(std::size_t position, const std::string& token,
-                     const nlohmann::detail::exception& error) {
-        return _dom.parse_error(position, token, error);
+    void Int(std::int64_t value) {
+        if (value >= 0)
+            Head(0, static_cast<std::uint64_t>(value));
+        else
+            Head(1, static_cast<std::uint64_t>(-(value + 1)));
     }
+    void Bool(bool value) { _out.push_back(value ? 0xF5 : 0xF4); }
 
-    bool TooDeep() const { return _tooDeep; }
+    void Field(std::string_view key, int value) { Field(key, static_cast<std::int64_t>(value)); }
+    void Field(std::string_view key, std::int64_t value) {
+        Text(key);
+        Int(value);
+    }
+    void Field(std::string_view key, std::string_view value) {
+        Text(key);
+        Text(value);
+    }
+    void Field(std::string_view key, bool value) {
+        Text(key);
+        Bool(value);
+    }
 
   private:
-    bool Enter() {
-        _tooDeep = ++_depth > MAX_DEPTH;
-        return !_tooDeep;
+    void Head(unsigned major, std::uint64_t argument) {
+        const unsigned type = major << 5U;
+        if (argument < 24) {
+            _out.push_back(static_cast<std::uint8_t>(type | argument));
+            return;
+        }
+        unsigned bytes = 8;
+        unsigned extra = 27;
+        if (argument <= 0xFF) {
+            bytes = 1;
+            extra = 24;
+        } else if (argument <= 0xFFFF) {
+            bytes = 2;
+            extra = 25;
+        } else if (argument <= 0xFFFFFFFF) {
+            bytes = 4;
+            extra = 26;
+        }
+        _out.push_back(static_cast<std::uint8_t>(type | extra));
+        for (unsigned i = bytes; i-- > 0;)
+            _out.push_back(static_cast<std::uint8_t>(argument >> (8U * i)));
     }
-    bool Leave() {
-        --_depth;
+
+    std::vector<std::uint8_t>& _out;
+};
+
+void WriteItem(CborWriter& out, const ItemStore& item) {
+    const auto* coins = dynamic_cast<const PackCoin*>(&item);
+    const auto* gems = dynamic_cast<const PackGem*>(&item);
+    const auto* avatar = dynamic_cast<const Character*>(&item);
+    const auto* deck = dynamic_cast<const CustomDeck*>(&item);
+    const bool coloured = coins != nullptr || avatar != nullptr || deck != nullptr;
+    out.Map(6U + (gems != nullptr ? 1U : 0U) + (coloured ? 1U : 0U));
+    out.Field("Class", item.ClassName());
+    out.Field("Id", item.Id);
+    out.Field("Name", item.Name);
+    out.Field("Premium", item.Premium);
+    out.Field("Price", item.Price);
+    out.Field("Status", static_cast<std::int64_t>(item.Status));
+    if (gems != nullptr)
+        out.Field("Amount", gems->Amount);
+    if (coins != nullptr)
+        out.Field("Color", coins->Color);
+    else if (avatar != nullptr)
+        out.Field("Color", avatar->Color);
+    else if (deck != nullptr)
+        out.Field("Color", deck->Color);
+}
+
+// One scalar as the reader met it.
+struct Value {
+    enum class Kind { Int, BigInt, Bool, Text, Other } kind = Kind::Other;
+    std::int64_t integer = 0;
+    bool boolean = false;
+    std::string text;
+};
+
+struct ProfileFields {
+    std::optional<int> ints[INT_FIELD_COUNT];
+    std::optional<std::int64_t> lastLogIn;
+    std::optional<std::string> name;
+    std::optional<bool> enablePrizeDaily;
+    bool hasItems = false;
+    ItemList items;
+};
+
+struct ItemFields {
+    std::optional<std::string> className, name, color;
+    std::optional<int> id, price, status, amount;
+    std::optional<bool> premium;
+};
+
+// Reads a profile record straight from the CBOR events, without building a document
+// first. Fields it does not know are skipped whatever they hold, so a newer file loads;
+// nesting beyond MAX_DEPTH is refused.
+class ProfileReader {
+  public:
+    ProfileFields Fields;
+    std::string Why;
+
+    bool Complete() const { return _complete; }
+
+    bool null() { return Scalar(Value{}); }
+    bool boolean(bool value) {
+        Value v;
+        v.kind = Value::Kind::Bool;
+        v.boolean = value;
+        return Scalar(std::move(v));
+    }
+    bool number_integer(std::int64_t value) {
+        Value v;
+        v.kind = Value::Kind::Int;
+        v.integer = value;
+        return Scalar(std::move(v));
+    }
+    bool number_unsigned(std::uint64_t value) {
+        if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return number_integer(static_cast<std::int64_t>(value));
+        Value v;
+        v.kind = Value::Kind::BigInt;
+        return Scalar(std::move(v));
+    }
+    bool number_float(double, const std::string&) { return Scalar(Value{}); }
+    bool string(std::string& value) {
+        Value v;
+        v.kind = Value::Kind::Text;
+        v.text = std::move(value);
+        return Scalar(std::move(v));
+    }
+    bool binary(nlohmann::json::binary_t&) { return Scalar(Value{}); }
+    bool key(std::string& value) {
+        _key = std::move(value);
+        return true;
+    }
+    bool start_object(std::size_t) { return Enter(true); }
+    bool start_array(std::size_t) { return Enter(false); }
+    bool end_object() { return Leave(); }
+    bool end_array() { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+        return Fail(error.what());
+    }
+
+  private:
+    enum class Frame { Profile, Items, Item, Skipped };
+
+    bool Fail(std::string why) {
+        if (Why.empty())
+            Why = std::move(why);
+        return false;
+    }
+
+    bool Enter(bool isMap) {
+        if (_frames.size() >= MAX_DEPTH)
+            return Fail("nested too deeply");
+        if (_frames.empty())
+            return isMap ? Push(Frame::Profile) : Fail("not a profile record");
+        switch (_frames.back()) {
+            case Frame::Profile:
+                if (_key == "Items" && !isMap) {
+                    Fields.hasItems = true;
+                    Fields.items.clear();
+                    return Push(Frame::Items);
+                }
+                return IsProfileField(_key) ? Fail("field " + _key + " has the wrong type")
+                                            : Push(Frame::Skipped);
+            case Frame::Items:
+                if (!isMap)
+                    return Fail("an item is not a record");
+                _item = ItemFields{};
+                return Push(Frame::Item);
+            case Frame::Item:
+                return IsItemField(_key) ? Fail("item field " + _key + " has the wrong type")
+                                         : Push(Frame::Skipped);
+            case Frame::Skipped:
+                return Push(Frame::Skipped);
+        }
+        return false;
+    }
+
+    bool Push(Frame frame) {
+        _frames.push_back(frame);
         return true;
     }
 
-    nlohmann::detail::json_sax_dom_parser<Json> _dom;
-    std::size_t _depth = 0;
-    bool _tooDeep = false;
+    bool Leave() {
+        const Frame closed = _frames.back();
+        _frames.pop_back();
+        if (closed == Frame::Item)
+            return AddItem();
+        if (closed == Frame::Profile)
+            _complete = true;
+        return true;
+    }
+
+    bool Scalar(Value value) {
+        if (_frames.empty())
+            return Fail("not a profile record");
+        switch (_frames.back()) {
+            case Frame::Profile:
+                return ProfileValue(value);
+            case Frame::Items:
+                return Fail("an item is not a record");
+            case Frame::Item:
+                return ItemValue(value);
+            case Frame::Skipped:
+                return true;
+        }
+        return false;
+    }
+
+    static std::size_t IntIndex(const std::string& key) {
+        for (std::size_t i = 0; i < INT_FIELD_COUNT; ++i)
+            if (key == INT_FIELDS[i])
+                return i;
+        return INT_FIELD_COUNT;
+    }
+
+    static bool IsProfileField(const std::string& key) {
+        return IntIndex(key) < INT_FIELD_COUNT || key == "Name" || key == "LastLogIn" ||
+               key == "EnablePrizeDaily" || key == "Items";
+    }
+
+    static bool IsItemField(const std::string& key) {
+        return key == "Class" || key == "Id" || key == "Name" || key == "Premium" ||
+               key == "Price" || key == "Status" || key == "Color" || key == "Amount";
+    }
+
+    bool Int32(const Value& value, std::optional<int>& target) {
+        if (value.kind != Value::Kind::Int && value.kind != Value::Kind::BigInt)
+            return Fail("field " + _key + " is not an integer");
+        if (value.kind == Value::Kind::BigInt || value.integer < std::numeric_limits<int>::min() ||
+            value.integer > std::numeric_limits<int>::max())
+            return Fail("field " + _key + " is out of range");
+        target = static_cast<int>(value.integer);
+        return true;
+    }
+
+    bool Text(Value& value, std::optional<std::string>& target) {
+        if (value.kind != Value::Kind::Text)
+            return Fail("field " + _key + " is not a text");
+        target = std::move(value.text);
+        return true;
+    }
+
+    bool Bool(const Value& value, std::optional<bool>& target) {
+        if (value.kind != Value::Kind::Bool)
+            return Fail("field " + _key + " is not a boolean");
+        target = value.boolean;
+        return true;
+    }
+
+    bool ProfileValue(Value& value) {
+        if (const std::size_t index = IntIndex(_key); index < INT_FIELD_COUNT)
+            return Int32(value, Fields.ints[index]);
+        if (_key == "Name")
+            return Text(value, Fields.name);
+        if (_key == "EnablePrizeDaily")
+            return Bool(value, Fields.enablePrizeDaily);
+        if (_key == "LastLogIn") {
+            if (value.kind == Value::Kind::BigInt)
+                return Fail("field LastLogIn is out of range");
+            if (value.kind != Value::Kind::Int)
+                return Fail("field LastLogIn is not an integer");
+            Fields.lastLogIn = value.integer;
+            return true;
+        }
+        if (_key == "Items")
+            return Fail("field Items is not a list");
+        return true;
+    }
+
+    bool ItemValue(Value& value) {
+        if (_key == "Class")
+            return Text(value, _item.className);
+        if (_key == "Name")
+            return Text(value, _item.name);
+        if (_key == "Color")
+            return Text(value, _item.color);
+        if (_key == "Id")
+            return Int32(value, _item.id);
+        if (_key == "Price")
+            return Int32(value, _item.price);
+        if (_key == "Status")
+            return Int32(value, _item.status);
+        if (_key == "Amount")
+            return Int32(value, _item.amount);
+        if (_key == "Premium")
+            return Bool(value, _item.premium);
+        return true;
+    }
+
+    bool AddItem() {
+        if (!_item.className)
+            return Fail("an item has no class");
+        const std::string className = _item.className->substr(0, 40);
+        const bool counted = className == "PackGem" || className == "PackCoin";
+        const bool coloured = className != "PackGem";
+        if (!_item.id || !_item.name || !_item.premium || !_item.price || !_item.status ||
+            (coloured && !_item.color) || (counted && !_item.amount))
+            return Fail("an item of class " + className + " lacks a field");
+        if (*_item.status < static_cast<int>(StatusItem::NotPurchased) ||
+            *_item.status > static_cast<int>(StatusItem::Consumable))
+            return Fail("an item's Status is out of range");
+
+        std::unique_ptr<ItemStore> item;
+        if (className == "Character") {
+            auto avatar = std::make_unique<Character>();
+            avatar->Color = std::move(*_item.color);
+            item = std::move(avatar);
+        } else if (className == "CustomDeck") {
+            auto deck = std::make_unique<CustomDeck>();
+            deck->Color = std::move(*_item.color);
+            item = std::move(deck);
+        } else if (className == "PackGem") {
+            auto gems = std::make_unique<PackGem>();
+            gems->Amount = *_item.amount;
+            item = std::move(gems);
+        } else if (className == "PackCoin") {
+            auto coins = std::make_unique<PackCoin>();
+            coins->Amount = *_item.amount;
+            coins->Color = std::move(*_item.color);
+            item = std::move(coins);
+        } else {
+            return Fail("unknown item class " + className);
+        }
+        item->Id = *_item.id;
+        item->Name = std::move(*_item.name);
+        item->Premium = *_item.premium;
+        item->Price = *_item.price;
+        item->Status = static_cast<StatusItem>(*_item.status);
+        Fields.items.push_back(std::move(item));
+        return true;
+    }
+
+    std::vector<Frame> _frames;
+    std::string _key;
+    ItemFields _item;
+    bool _complete = false;
 };
-
-const Json& Field(const Json& record, const char* key) {
-    const auto found = record.find(key);
-    if (found == record.end())
-        throw ShapeError(std::string("missing field ") + key);
-    return *found;
-}
-
-std::int64_t ReadInt64(const Json& record, const char* key) {
-    const Json& value = Field(record, key);
-    if (value.is_number_integer() && !value.is_number_unsigned())
-        return value.get<std::int64_t>();
-    if (value.is_number_unsigned() &&
-        value.get<std::uint64_t>() <=
-            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-        return static_cast<std::int64_t>(value.get<std::uint64_t>());
-    throw ShapeError(std::string("field ") + key + " is not an integer");
-}
-
-void ReadInt(const Json& record, const char* key, int& target) {
-    const std::int64_t value = ReadInt64(record, key);
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        throw ShapeError(std::string("field ") + key + " is out of range");
-    target = static_cast<int>(value);
-}
-
-void ReadBool(const Json& record, const char* key, bool& target) {
-    const Json& value = Field(record, key);
-    if (!value.is_boolean())
-        throw ShapeError(std::string("field ") + key + " is not a boolean");
-    target = value.get<bool>();
-}
-
-void ReadText(const Json& record, const char* key, std::string& target) {
-    const Json& value = Field(record, key);
-    if (!value.is_string())
-        throw ShapeError(std::string("field ") + key + " is not a text");
-    target = value.get<std::string>();
-}
-
-void ReadStatus(const Json& record, StatusItem& target) {
-    int status = 0;
-    ReadInt(record, "Status", status);
-    if (status < static_cast<int>(StatusItem::NotPurchased) ||
-        status > static_cast<int>(StatusItem::Consumable))
-        throw ShapeError("field Status is out of range");
-    target = static_cast<StatusItem>(status);
-}
-
-Json WriteItem(const ItemStore& item) {
-    Json record = Json::object();
-    record["Class"] = item.ClassName();
-    record["Id"] = item.Id;
-    record["Name"] = item.Name;
-    record["Premium"] = item.Premium;
-    record["Price"] = item.Price;
-    record["Status"] = static_cast<int>(item.Status);
-    if (const auto* coins = dynamic_cast<const PackCoin*>(&item)) {
-        record["Amount"] = coins->Amount;
-        record["Color"] = coins->Color;
-    } else if (const auto* gems = dynamic_cast<const PackGem*>(&item)) {
-        record["Amount"] = gems->Amount;
-    } else if (const auto* avatar = dynamic_cast<const Character*>(&item)) {
-        record["Color"] = avatar->Color;
-    } else if (const auto* deck = dynamic_cast<const CustomDeck*>(&item)) {
-        record["Color"] = deck->Color;
-    }
-    return record;
-}
-
-std::unique_ptr<ItemStore> ReadItem(const Json& record) {
-    if (!record.is_object())
-        throw ShapeError("an item is not a record");
-    std::string className;
-    ReadText(record, "Class", className);
-    std::unique_ptr<ItemStore> item;
-    if (className == "Character") {
-        auto avatar = std::make_unique<Character>();
-        ReadText(record, "Color", avatar->Color);
-        item = std::move(avatar);
-    } else if (className == "CustomDeck") {
-        auto deck = std::make_unique<CustomDeck>();
-        ReadText(record, "Color", deck->Color);
-        item = std::move(deck);
-    } else if (className == "PackGem") {
-        auto gems = std::make_unique<PackGem>();
-        ReadInt(record, "Amount", gems->Amount);
-        item = std::move(gems);
-    } else if (className == "PackCoin") {
-        auto coins = std::make_unique<PackCoin>();
-        ReadInt(record, "Amount", coins->Amount);
-        ReadText(record, "Color", coins->Color);
-        item = std::move(coins);
-    } else {
-        throw ShapeError("unknown item class " + className.substr(0, 40));
-    }
-    ReadInt(record, "Id", item->Id);
-    ReadText(record, "Name", item->Name);
-    ReadBool(record, "Premium", item->Premium);
-    ReadInt(record, "Price", item->Price);
-    ReadStatus(record, item->Status);
-    return item;
-}
 
 bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
     std::size_t written = 0;
@@ -257,96 +501,99 @@ std::string DataUser::FilePath() {
 }
 
 std::vector<std::uint8_t> DataUser::Serialize(const User& user) {
-    Json items = Json::array();
-    for (const auto& item : user._items)
-        items.push_back(WriteItem(*item));
-    Json record = Json::object();
-    record["Id"] = user._id;
-    record["Name"] = user.Name;
-    record["WinSingle"] = user._winSingle;
-    record["WinMultiplayer"] = user._winMultiplayer;
-    record["RankPoints"] = user._rankPoints;
-    record["RecoveryPassword"] = user._recoveryPassword;
-    record["GamesSingle"] = user._gamesSingle;
-    record["GamesMultiplayer"] = user._gamesMultiplayer;
-    record["CoinsGold"] = user._coinsGold;
-    record["CoinsBlue"] = user._coinsBlue;
-    record["Gems"] = user._gems;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(512 + 96 * user._items.size());
+    CborWriter out(bytes);
+    out.Map(21);
+    out.Field("Id", user._id);
+    out.Field("Name", user.Name);
+    out.Field("WinSingle", user._winSingle);
+    out.Field("WinMultiplayer", user._winMultiplayer);
+    out.Field("RankPoints", user._rankPoints);
+    out.Field("RecoveryPassword", user._recoveryPassword);
+    out.Field("GamesSingle", user._gamesSingle);
+    out.Field("GamesMultiplayer", user._gamesMultiplayer);
+    out.Field("CoinsGold", user._coinsGold);
+    out.Field("CoinsBlue", user._coinsBlue);
+    out.Field("Gems", user._gems);
     // Ticks of the game's clock (nanoseconds of UTC since 1970), the clock's full precision.
-    record["LastLogIn"] = static_cast<std::int64_t>(user._lastLogIn.time_since_epoch().count());
-    record["DaysPlayed"] = user._daysPlayed;
-    record["EnablePrizeDaily"] = user.EnablePrizeDaily;
-    record["Items"] = std::move(items);
-    record["AskTrucoSingle"] = user._askTrucoSingle;
-    record["AskTrucoMultiplayer"] = user._askTrucoMultiplayer;
-    record["TotalPointsSingle"] = user._totalPointsSingle;
-    record["TotalPointsMultiplayer"] = user._totalPointsMultiplayer;
-    record["MatchesSingle"] = user._matchesSingle;
-    record["MatchesMultiplayer"] = user._matchesMultiplayer;
-    return Json::to_cbor(record);
+    out.Field("LastLogIn", static_cast<std::int64_t>(user._lastLogIn.time_since_epoch().count()));
+    out.Field("DaysPlayed", user._daysPlayed);
+    out.Field("EnablePrizeDaily", user.EnablePrizeDaily);
+    out.Text("Items");
+    out.Array(user._items.size());
+    for (const auto& item : user._items)
+        WriteItem(out, *item);
+    out.Field("AskTrucoSingle", user._askTrucoSingle);
+    out.Field("AskTrucoMultiplayer", user._askTrucoMultiplayer);
+    out.Field("TotalPointsSingle", user._totalPointsSingle);
+    out.Field("TotalPointsMultiplayer", user._totalPointsMultiplayer);
+    out.Field("MatchesSingle", user._matchesSingle);
+    out.Field("MatchesMultiplayer", user._matchesMultiplayer);
+    return bytes;
 }
 
 std::optional<User> DataUser::Deserialize(const std::vector<std::uint8_t>& bytes,
                                           std::string& why) {
-    Json record;
-    BoundedSax sax(record);
+    ProfileReader reader;
+    bool parsed = false;
     try {
-        if (!Json::sax_parse(bytes.begin(), bytes.end(), &sax, Json::input_format_t::cbor)) {
-            why = sax.TooDeep() ? "nested too deeply" : "not a complete encoding";
-            return std::nullopt;
-        }
+        parsed = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader,
+                                           nlohmann::json::input_format_t::cbor);
     } catch (const std::exception& error) {
-        why = error.what();
+        reader.Why = error.what();
+    }
+    if (!parsed || !reader.Complete()) {
+        why = reader.Why.empty() ? "not a complete profile" : reader.Why;
         return std::nullopt;
     }
 
-    try {
-        if (!record.is_object())
-            throw ShapeError("not a profile record");
-        User user{User::Restored{}};
-        ReadInt(record, "Id", user._id);
-        ReadText(record, "Name", user.Name);
-        ReadInt(record, "WinSingle", user._winSingle);
-        ReadInt(record, "WinMultiplayer", user._winMultiplayer);
-        ReadInt(record, "RankPoints", user._rankPoints);
-        ReadInt(record, "RecoveryPassword", user._recoveryPassword);
-        ReadInt(record, "GamesSingle", user._gamesSingle);
-        ReadInt(record, "GamesMultiplayer", user._gamesMultiplayer);
-        ReadInt(record, "CoinsGold", user._coinsGold);
-        ReadInt(record, "CoinsBlue", user._coinsBlue);
-        ReadInt(record, "Gems", user._gems);
-        user._lastLogIn = GameClock::TimePoint(GameClock::Duration(ReadInt64(record, "LastLogIn")));
-        ReadInt(record, "DaysPlayed", user._daysPlayed);
-        ReadBool(record, "EnablePrizeDaily", user.EnablePrizeDaily);
-        const Json& items = Field(record, "Items");
-        if (!items.is_array())
-            throw ShapeError("field Items is not a list");
-        for (const Json& item : items)
-            user._items.push_back(ReadItem(item));
-        ReadInt(record, "AskTrucoSingle", user._askTrucoSingle);
-        ReadInt(record, "AskTrucoMultiplayer", user._askTrucoMultiplayer);
-        ReadInt(record, "TotalPointsSingle", user._totalPointsSingle);
-        ReadInt(record, "TotalPointsMultiplayer", user._totalPointsMultiplayer);
-        ReadInt(record, "MatchesSingle", user._matchesSingle);
-        ReadInt(record, "MatchesMultiplayer", user._matchesMultiplayer);
-        return user;
-    } catch (const ShapeError& error) {
-        why = error.what();
+    ProfileFields& fields = reader.Fields;
+    for (std::size_t i = 0; i < INT_FIELD_COUNT; ++i) {
+        if (!fields.ints[i]) {
+            why = std::string("missing field ") + INT_FIELDS[i];
+            return std::nullopt;
+        }
+    }
+    const char* missing = !fields.name               ? "Name"
+                          : !fields.lastLogIn        ? "LastLogIn"
+                          : !fields.enablePrizeDaily ? "EnablePrizeDaily"
+                          : !fields.hasItems         ? "Items"
+                                                     : nullptr;
+    if (missing != nullptr) {
+        why = std::string("missing field ") + missing;
         return std::nullopt;
     }
+
+    User user{User::Restored{}};
+    user._id = *fields.ints[ID];
+    user.Name = std::move(*fields.name);
+    user._winSingle = *fields.ints[WIN_SINGLE];
+    user._winMultiplayer = *fields.ints[WIN_MULTIPLAYER];
+    user._rankPoints = *fields.ints[RANK_POINTS];
+    user._recoveryPassword = *fields.ints[RECOVERY_PASSWORD];
+    user._gamesSingle = *fields.ints[GAMES_SINGLE];
+    user._gamesMultiplayer = *fields.ints[GAMES_MULTIPLAYER];
+    user._coinsGold = *fields.ints[COINS_GOLD];
+    user._coinsBlue = *fields.ints[COINS_BLUE];
+    user._gems = *fields.ints[GEMS];
+    user._lastLogIn = GameClock::TimePoint(GameClock::Duration(*fields.lastLogIn));
+    user._daysPlayed = *fields.ints[DAYS_PLAYED];
+    user.EnablePrizeDaily = *fields.enablePrizeDaily;
+    user._items = std::move(fields.items);
+    user._askTrucoSingle = *fields.ints[ASK_TRUCO_SINGLE];
+    user._askTrucoMultiplayer = *fields.ints[ASK_TRUCO_MULTIPLAYER];
+    user._totalPointsSingle = *fields.ints[TOTAL_POINTS_SINGLE];
+    user._totalPointsMultiplayer = *fields.ints[TOTAL_POINTS_MULTIPLAYER];
+    user._matchesSingle = *fields.ints[MATCHES_SINGLE];
+    user._matchesMultiplayer = *fields.ints[MATCHES_MULTIPLAYER];
+    return user;
 }
 
 bool DataUser::TrySave(const User& user, std::string& why) {
     const std::string folder = DataFolder();
     const std::string path = folder + FileNameUser();
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = Serialize(user);
-    } catch (const std::exception& error) {
-        // A name that is not valid UTF-8 cannot be encoded as a text.
-        why = std::string("cannot encode the profile: ") + error.what();
-        return false;
-    }
+    const std::vector<std::uint8_t> bytes = Serialize(user);
 
     std::error_code error;
     std::filesystem::create_directories(folder, error);

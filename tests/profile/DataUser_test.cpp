@@ -143,6 +143,7 @@ TEST_F(DataUserTest, SaveThenLoadGivesAnEqualProfile) {
 }
 
 TEST_F(DataUserTest, FileKeepsTheFieldsInProfileOrderAndNothingElse) {
+    ASSERT_EQ(DataUser::Serialize(Played())[0], 0xB5) << "a map of 21 fields";
     const Json record = Json::from_cbor(DataUser::Serialize(Played()));
     std::vector<std::string> keys;
     for (const auto& [key, value] : record.items())
@@ -178,6 +179,8 @@ TEST_F(DataUserTest, UnknownFieldsOfANewerFileAreIgnored) {
     record["Friends"] = Json::array({1, 2, 3});
     record["Items"][0]["Sparkle"] = true;
     record["Items"][5]["Shine"] = Json::object({{"a", 1}});
+    record["Future"] =
+        Json::object({{"a", Json::object({{"b", Json::array({1, Json::array({2})})}})}});
     WriteProfileFile(Encode(record));
     EXPECT_EQ(DataUser::Load(), played);
 }
@@ -200,6 +203,12 @@ TEST_F(DataUserTest, DamagedFilesFailToLoadAndStayAsTheyAre) {
     Bytes huge_map = {0xBB, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00};
     Bytes deep(200000, 0x81);
     deep.push_back(0xF6);
+    // The valid profile with a 22nd field, "Deep", nested far beyond any real record.
+    Bytes deepField = valid;
+    deepField[0] = 0xB6;
+    deepField.insert(deepField.end(), {0x64, 'D', 'e', 'e', 'p'});
+    deepField.insert(deepField.end(), 200000, 0x81);
+    deepField.push_back(0xF6);
     Bytes tagged = {0xC1, 0x00};
     Bytes oversized = valid;
     oversized.resize(DataUser::MAX_FILE_BYTES + 1, 0x00);
@@ -250,6 +259,7 @@ TEST_F(DataUserTest, DamagedFilesFailToLoadAndStayAsTheyAre) {
         {"huge list length", huge_array},
         {"huge map length", huge_map},
         {"deep nesting", deep},
+        {"deep unknown field", deepField},
         {"unknown tag", tagged},
         {"oversized file", oversized},
     };
