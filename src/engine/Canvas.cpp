@@ -1,0 +1,240 @@
+#include "engine/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Sprites.h"
+
+namespace engine {
+
+namespace {
+
+constexpr Color kListBackground{1, 1, 1, 1};
+constexpr Color kListBorder{0.6f, 0.6f, 0.6f, 1};
+constexpr Color kListChosen{0.85f, 0.9f, 1, 1};
+
+// The children's view of the parts that follow other parts: the checkmark of a toggle, the
+// caption of a list, the text and placeholder of an input field.
+void SyncControlChildren(GameObject& o) {
+    if (TogglePart* t = o.Toggle()) {
+        if (GameObject* mark = o.FindChild(t->checkmark)) {
+            mark->SetActive(t->IsOn());
+        }
+    }
+    if (InputFieldPart* i = o.InputField()) {
+        if (GameObject* shown = o.FindChild(i->textObject)) {
+            shown->SetText(i->DisplayText());
+        }
+        if (GameObject* hint = o.FindChild(i->placeholder)) {
+            hint->SetActive(i->Text().empty() && !i->IsFocused());
+        }
+    }
+}
+
+}  // namespace
+
+void Canvas::SetScreenSize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    scale_ = std::min(static_cast<float>(width_) / kDesignWidth,
+                      static_cast<float>(height_) / kDesignHeight);
+}
+
+RectF Canvas::ToScreen(const RectF& d) const {
+    float rootHeight = static_cast<float>(height_) / scale_;
+    return {d.x * scale_, (rootHeight - (d.y + d.h)) * scale_, d.w * scale_, d.h * scale_};
+}
+
+Vec2 Canvas::ToDesign(float px, float py) const {
+    return {px / scale_, (static_cast<float>(height_) - py) / scale_};
+}
+
+void Canvas::Build(const std::vector<GameObject*>& roots, Sprites& sprites,
+                   GameObject* openDropdown) {
+    commands_.clear();
+    targets_.clear();
+    Vec2 root = RootSize();
+    for (GameObject* r : roots) {
+        LayoutNode(*r, RectF{0, 0, root.x, root.y}, Affine{}, true, sprites);
+    }
+    if (openDropdown != nullptr && openDropdown->Dropdown() != nullptr && openDropdown->IsShown()) {
+        EmitDropdownList(*openDropdown);
+    }
+}
+
+void Canvas::LayoutNode(GameObject& o, const RectF& parentRect, const Affine& parent, bool shown,
+                        Sprites& sprites) {
+    if (o.IsDestroyed()) {
+        return;
+    }
+    SyncControlChildren(o);
+    const RectTransform& r = o.rect;
+    float minX = parentRect.x + parentRect.w * r.anchorMin.x;
+    float maxX = parentRect.x + parentRect.w * r.anchorMax.x;
+    float minY = parentRect.y + parentRect.h * r.anchorMin.y;
+    float maxY = parentRect.y + parentRect.h * r.anchorMax.y;
+    float w = (maxX - minX) + r.size.x;
+    float h = (maxY - minY) + r.size.y;
+    float pivotX = minX + (maxX - minX) * r.pivot.x + r.position.x;
+    float pivotY = minY + (maxY - minY) * r.pivot.y + r.position.y;
+    RectF local{pivotX - w * r.pivot.x, pivotY - h * r.pivot.y, w, h};
+
+    // Own scale about the pivot, then the parent's mapping.
+    Affine a;
+    a.sx = parent.sx * r.scale.x;
+    a.sy = parent.sy * r.scale.y;
+    a.tx = parent.sx * (pivotX - r.scale.x * pivotX) + parent.tx;
+    a.ty = parent.sy * (pivotY - r.scale.y * pivotY) + parent.ty;
+
+    float x0 = a.sx * local.x + a.tx;
+    float x1 = a.sx * (local.x + local.w) + a.tx;
+    float y0 = a.sy * local.y + a.ty;
+    float y1 = a.sy * (local.y + local.h) + a.ty;
+    o.worldRect_ = {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+    o.flipX_ = a.sx < 0;
+    o.flipY_ = a.sy < 0;
+
+    bool visible = shown && o.Active() && r.scale.x != 0 && r.scale.y != 0;
+    if (!visible) {
+        return;
+    }
+    Emit(o, a, sprites);
+    for (const auto& child : o.children_) {
+        LayoutNode(*child, local, a, true, sprites);
+    }
+}
+
+void Canvas::Emit(GameObject& o, const Affine& a, Sprites& sprites) {
+    RectF screen = ToScreen(o.worldRect_);
+    bool onScreen =
+        !screen.Intersect(RectF{0, 0, static_cast<float>(width_), static_cast<float>(height_)})
+             .Empty();
+    bool catches = false;
+
+    if (ImagePart* image = o.Image()) {
+        catches = image->raycastTarget;
+        Color tint = image->color;
+        if (ButtonPart* b = o.Button()) {
+            tint = tint * (b->interactable ? b->normalColor : b->disabledColor);
+        }
+        if (tint.a > 0 && onScreen) {
+            DrawCommand cmd;
+            cmd.source = &o;
+            cmd.color = tint;
+            cmd.rect = screen;
+            cmd.rotation = o.rect.rotation;
+            cmd.flipX = o.flipX_;
+            cmd.flipY = o.flipY_;
+            if (!image->sprite.empty()) {
+                if (image->cachedPath != image->sprite) {
+                    image->cached = sprites.Get(image->sprite);
+                    image->cachedPath = image->sprite;
+                }
+                cmd.sprite = image->cached;
+            }
+            cmd.kind = cmd.sprite != nullptr ? DrawCommand::Kind::Sprite : DrawCommand::Kind::Rect;
+            if (cmd.sprite != nullptr && image->preserveAspect && cmd.sprite->height > 0 &&
+                cmd.rect.h > 0) {
+                float aspect = static_cast<float>(cmd.sprite->width) / cmd.sprite->height;
+                float w = std::min(cmd.rect.w, cmd.rect.h * aspect);
+                float h = w / aspect;
+                cmd.rect = {cmd.rect.x + (cmd.rect.w - w) / 2, cmd.rect.y + (cmd.rect.h - h) / 2, w,
+                            h};
+            }
+            float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+            if (fill < 1) {
+                if (image->fillMethod == FillMethod::Horizontal) {
+                    cmd.rect.w *= fill;
+                    cmd.uv.w = fill;
+                } else {
+                    cmd.rect.y += cmd.rect.h * (1 - fill);
+                    cmd.rect.h *= fill;
+                    cmd.uv.y = 1 - fill;
+                    cmd.uv.h = fill;
+                }
+            }
+            if (fill > 0 && !cmd.rect.Empty()) {
+                commands_.push_back(std::move(cmd));
+            }
+        }
+    }
+    if (TextPart* text = o.Text()) {
+        catches = catches || text->raycastTarget;
+        if (!text->value.empty() && text->color.a > 0 && onScreen) {
+            DrawCommand cmd;
+            cmd.kind = DrawCommand::Kind::Text;
+            cmd.source = &o;
+            cmd.rect = screen;
+            cmd.color = text->color;
+            cmd.text = text->value;
+            float glyphScale = std::abs(a.sy) * scale_;
+            cmd.fontPx = text->size * glyphScale;
+            cmd.minFontPx = text->minSize * glyphScale;
+            cmd.hAlign = text->hAlign;
+            cmd.vAlign = text->vAlign;
+            cmd.bold = text->bold;
+            cmd.wrap = text->wrap;
+            cmd.bestFit = text->bestFit;
+            commands_.push_back(std::move(cmd));
+        }
+    }
+    catches = catches || o.Button() != nullptr || o.Toggle() != nullptr ||
+              o.Dropdown() != nullptr || o.InputField() != nullptr;
+    if (catches) {
+        targets_.push_back({screen, &o, -1});
+    }
+}
+
+void Canvas::EmitDropdownList(GameObject& dropdown) {
+    const DropdownPart& d = *dropdown.Dropdown();
+    RectF box = ToScreen(dropdown.worldRect_);
+    float rowHeight = box.h;
+    float fontPx = rowHeight * 0.45f;
+    if (GameObject* caption = dropdown.FindChild(d.caption); caption && caption->Text()) {
+        fontPx = caption->Text()->size * scale_;
+    }
+    auto count = static_cast<float>(d.Options().size());
+    RectF list{box.x, box.y + box.h, box.w, rowHeight * count};
+    // A list that would run off the bottom opens upwards.
+    if (list.y + list.h > static_cast<float>(height_)) {
+        list.y = std::max(0.0f, box.y - list.h);
+    }
+    DrawCommand border;
+    border.kind = DrawCommand::Kind::Rect;
+    border.rect = {list.x - 1, list.y - 1, list.w + 2, list.h + 2};
+    border.color = kListBorder;
+    border.source = &dropdown;
+    commands_.push_back(border);
+    for (std::size_t i = 0; i < d.Options().size(); ++i) {
+        RectF row{list.x, list.y + rowHeight * static_cast<float>(i), list.w, rowHeight};
+        DrawCommand back;
+        back.kind = DrawCommand::Kind::Rect;
+        back.rect = row;
+        back.color = static_cast<int>(i) == d.Value() ? kListChosen : kListBackground;
+        back.source = &dropdown;
+        commands_.push_back(back);
+        DrawCommand label;
+        label.kind = DrawCommand::Kind::Text;
+        label.rect = {row.x + rowHeight * 0.3f, row.y, row.w - rowHeight * 0.6f, row.h};
+        label.color = Color::Black();
+        label.text = d.Options()[i];
+        label.fontPx = fontPx;
+        label.hAlign = HAlign::Left;
+        label.wrap = false;
+        label.source = &dropdown;
+        commands_.push_back(std::move(label));
+        targets_.push_back({row, &dropdown, static_cast<int>(i)});
+    }
+}
+
+Canvas::Hit Canvas::HitTest(float px, float py) const {
+    for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+        if (it->screen.Contains(px, py)) {
+            return {it->object, it->option};
+        }
+    }
+    return {};
+}
+
+}  // namespace engine

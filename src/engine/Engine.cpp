@@ -1,0 +1,648 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/DebugLog.h"
+#include "engine/SceneError.h"
+#include "engine/SceneReader.h"
+
+namespace engine {
+
+namespace {
+
+std::unique_ptr<GameObject> MakeRoot(std::string name) {
+    auto root = std::make_unique<GameObject>(std::move(name));
+    root->rect.anchorMin = {0, 0};
+    root->rect.anchorMax = {1, 1};
+    root->rect.size = {0, 0};
+    return root;
+}
+
+void Walk(GameObject& object, const std::function<void(GameObject&)>& visit) {
+    if (object.IsDestroyed()) {
+        return;
+    }
+    visit(object);
+    for (GameObject* child : object.Children()) {
+        Walk(*child, visit);
+    }
+}
+
+bool IsControl(const GameObject& o) {
+    return o.Button() != nullptr || o.Toggle() != nullptr || o.Dropdown() != nullptr ||
+           o.InputField() != nullptr;
+}
+
+bool IsInside(const GameObject* object, const GameObject& ancestor) {
+    for (const GameObject* o = object; o != nullptr; o = o->Parent()) {
+        if (o == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Engine::BusyScope::~BusyScope() {
+    if (--engine.busy_ == 0) {
+        engine.EndOfBusy();
+    }
+}
+
+Engine::Engine(std::filesystem::path resourcesDir, FrameClock clock)
+    : resourcesDir_(std::move(resourcesDir)),
+      clock_(clock),
+      sceneRoot_(MakeRoot("")),
+      keptRoot_(MakeRoot("")) {
+    sceneRoot_->SetEngine(this);
+    keptRoot_->SetEngine(this);
+}
+
+Engine::~Engine() {
+    // Behaviours learn of the end like of any removal, the scene's first.
+    Destroy(*sceneRoot_);
+    Destroy(*keptRoot_);
+    ReleaseTree(*sceneRoot_);
+    ReleaseTree(*keptRoot_);
+}
+
+// ---- Scenes ----------------------------------------------------------------------------
+
+std::unique_ptr<GameObject> Engine::ReadScene(int number) {
+    std::filesystem::path file = resourcesDir_ / "scenes" / (std::to_string(number) + ".json");
+    nlohmann::json document = SceneReader::ParseFile(file);
+    SceneReader reader(behaviours_, file.string());
+    return reader.ReadScene(document, &pendingOnBack_);
+}
+
+void Engine::LoadScene(int number) {
+    if (number < 0) {
+        throw SceneError("scene " + std::to_string(number) + ": scene numbers start at 0");
+    }
+    std::string onBack = pendingOnBack_;
+    std::unique_ptr<GameObject> scene;
+    try {
+        scene = ReadScene(number);
+    } catch (...) {
+        pendingOnBack_ = onBack;
+        throw;
+    }
+    pendingScene_ = std::move(scene);
+    pendingNumber_ = number;
+    if (busy_ == 0) {
+        SwitchScene();
+    }
+}
+
+void Engine::SwitchScene() {
+    if (!pendingScene_) {
+        return;
+    }
+    BusyScope busy(*this);
+    // Objects that survive loads leave the old scene before it goes.
+    std::vector<GameObject*> kept;
+    Walk(*sceneRoot_, [&kept](GameObject& o) {
+        bool underKept = false;
+        for (GameObject* p = o.Parent(); p != nullptr; p = p->Parent()) {
+            underKept = underKept || p->kept_;
+        }
+        if (o.kept_ && !underKept) {
+            kept.push_back(&o);
+        }
+    });
+    for (GameObject* o : kept) {
+        keptRoot_->AddChild(o->Parent()->Detach(o));
+    }
+    std::unique_ptr<GameObject> old = std::move(sceneRoot_);
+    old->MarkDestroyed();
+    if (focused_ != nullptr && IsInside(focused_, *old)) {
+        focused_ = nullptr;
+    }
+    if (openDropdown_ != nullptr && IsInside(openDropdown_, *old)) {
+        openDropdown_ = nullptr;
+    }
+    ReleaseTree(*old);
+    old.reset();
+
+    sceneRoot_ = std::move(pendingScene_);
+    currentScene_ = pendingNumber_;
+    onBack_ = pendingOnBack_;
+    sceneRoot_->SetEngine(this);
+    AwakeTree(*sceneRoot_);
+    StartNewBehaviours();
+    std::vector<Listener> listeners = sceneListeners_;
+    for (const auto& l : listeners) {
+        bool stillThere = std::any_of(sceneListeners_.begin(), sceneListeners_.end(),
+                                      [&](const Listener& now) { return now.id == l.id; });
+        if (stillThere && l.call) {
+            int number = currentScene_;
+            Guarded("scene-load listener", nullptr, [&] { l.call(number); });
+        }
+    }
+}
+
+std::uint64_t Engine::AddSceneLoadedListener(SceneLoadedListener listener, const void* owner) {
+    std::uint64_t id = nextListenerId_++;
+    sceneListeners_.push_back({id, owner, std::move(listener)});
+    return id;
+}
+
+void Engine::RemoveSceneLoadedListener(std::uint64_t id) {
+    std::erase_if(sceneListeners_, [id](const Listener& l) { return l.id == id; });
+}
+
+// ---- Objects ---------------------------------------------------------------------------
+
+GameObject* Engine::Find(std::string_view name) const {
+    if (sceneRoot_->Name() == name && !name.empty()) {
+        return sceneRoot_.get();
+    }
+    if (GameObject* inScene = sceneRoot_->FindChild(name)) {
+        return inScene;
+    }
+    return keptRoot_->FindChild(name);
+}
+
+void Engine::ForEachObject(const std::function<void(GameObject&)>& visit) const {
+    Walk(*sceneRoot_, visit);
+    Walk(*keptRoot_, visit);
+}
+
+GameObject& Engine::Instantiate(std::string_view templateName, GameObject& parent) {
+    auto it = templates_.find(templateName);
+    std::filesystem::path file =
+        resourcesDir_ / "templates" / (std::string(templateName) + ".json");
+    if (it == templates_.end()) {
+        auto document = std::make_shared<const nlohmann::json>(SceneReader::ParseFile(file));
+        it = templates_.emplace(std::string(templateName), std::move(document)).first;
+    }
+    SceneReader reader(behaviours_, file.string());
+    GameObject& made = parent.AddChild(reader.ReadObject(*it->second, ""));
+    AwakeTree(made);
+    return made;
+}
+
+void Engine::Destroy(GameObject& object) {
+    object.MarkDestroyed();
+    if (focused_ != nullptr && IsInside(focused_, object)) {
+        focused_ = nullptr;
+    }
+    if (openDropdown_ != nullptr && IsInside(openDropdown_, object)) {
+        openDropdown_->Dropdown()->SetExpanded(false);
+        openDropdown_ = nullptr;
+    }
+    if (busy_ == 0 && &object != sceneRoot_.get() && &object != keptRoot_.get()) {
+        RemoveDestroyed();
+    }
+}
+
+void Engine::DestroyChildren(GameObject& object) {
+    for (GameObject* child : object.Children()) {
+        Destroy(*child);
+    }
+}
+
+void Engine::KeepAcrossLoads(GameObject& object) {
+    object.kept_ = true;
+}
+
+bool Engine::ClaimSingleInstance(std::string_view key, GameObject& object) {
+    std::string k(key);
+    auto it = singleInstances_.find(k);
+    if (it != singleInstances_.end() && it->second != &object && !it->second->IsDestroyed()) {
+        Destroy(object);
+        return false;
+    }
+    singleInstances_[k] = &object;
+    KeepAcrossLoads(object);
+    return true;
+}
+
+GameObject* Engine::SingleInstance(std::string_view key) const {
+    auto it = singleInstances_.find(std::string(key));
+    return it == singleInstances_.end() || it->second->IsDestroyed() ? nullptr : it->second;
+}
+
+void Engine::AwakeTree(GameObject& object) {
+    Walk(object, [](GameObject& o) {
+        if (o.Animator() != nullptr && !o.Animator()->defaultState.empty()) {
+            o.Animator()->Play(o.Animator()->defaultState);
+        }
+        if (o.Audio() != nullptr && o.Audio()->playOnAwake) {
+            o.Audio()->Play();
+        }
+    });
+}
+
+std::vector<Behaviour*> Engine::LiveBehaviours() const {
+    std::vector<Behaviour*> live;
+    ForEachObject([&live](GameObject& o) {
+        for (const auto& b : o.Behaviours()) {
+            live.push_back(b.get());
+        }
+    });
+    return live;
+}
+
+void Engine::StartNewBehaviours() {
+    for (Behaviour* b : LiveBehaviours()) {
+        if (!b->started_ && !b->object_->IsDestroyed()) {
+            b->started_ = true;
+            Guarded("Start", b->object_, [b] { b->Start(); });
+        }
+    }
+}
+
+void Engine::RemoveDestroyed() {
+    if (removing_) {
+        return;
+    }
+    removing_ = true;
+    // OnDestroy may remove more objects; go on until nothing is left to remove.
+    for (int round = 0; round < 16; ++round) {
+        std::vector<std::unique_ptr<GameObject>> graveyard;
+        sceneRoot_->RemoveDestroyedChildren(graveyard);
+        keptRoot_->RemoveDestroyedChildren(graveyard);
+        if (graveyard.empty()) {
+            break;
+        }
+        for (auto& dead : graveyard) {
+            ReleaseTree(*dead);
+        }
+    }
+    removing_ = false;
+}
+
+void Engine::ReleaseTree(GameObject& object) {
+    for (auto& child : object.children_) {
+        ReleaseTree(*child);
+    }
+    for (auto& b : object.behaviours_) {
+        if (b->started_) {
+            Behaviour* behaviour = b.get();
+            Guarded("OnDestroy", &object, [behaviour] { behaviour->OnDestroy(); });
+        }
+        ForgetOwner(b.get());
+    }
+    ForgetOwner(&object);
+    if (object.Audio() != nullptr) {
+        object.Audio()->Stop();
+    }
+    std::erase_if(singleInstances_, [&](const auto& entry) { return entry.second == &object; });
+    if (focused_ == &object) {
+        focused_ = nullptr;
+    }
+    if (openDropdown_ == &object) {
+        openDropdown_ = nullptr;
+    }
+}
+
+void Engine::ForgetOwner(const void* owner) {
+    routines_.StopAll(owner);
+    std::erase_if(sceneListeners_, [owner](const Listener& l) { return l.owner == owner; });
+}
+
+// ---- Time and frames -------------------------------------------------------------------
+
+void Engine::SetTimeScale(double scale) {
+    time_.timeScale = std::max(0.0, scale);
+}
+
+void Engine::SetFixedStep(double seconds) {
+    if (seconds > 0) {
+        time_.fixedStep = seconds;
+    }
+}
+
+Routines::Id Engine::StartRoutine(const void* owner, Routines::Step first, double seconds,
+                                  Routines::Step last) {
+    return routines_.Start(owner, std::move(first), seconds, std::move(last));
+}
+
+void Engine::Step(double realSeconds) {
+    BusyScope busy(*this);
+    if (pendingScene_) {
+        SwitchScene();
+    }
+    double real = std::clamp(realSeconds, 0.0, time_.maximumDeltaTime);
+    double scaled = real * time_.timeScale;
+    clock_.Advance(std::chrono::nanoseconds(std::llround(realSeconds * 1e9)));
+    time_.unscaledDeltaTime = real;
+    time_.deltaTime = scaled;
+    time_.unscaledTime += real;
+    time_.time += scaled;
+
+    mainThread_.RunPending();
+
+    StartNewBehaviours();
+    fixedAccumulator_ += scaled;
+    int fixedTicks = 0;
+    while (fixedAccumulator_ >= time_.fixedStep - 1e-9 && fixedTicks < 10) {
+        fixedAccumulator_ -= time_.fixedStep;
+        ++fixedTicks;
+        auto step = static_cast<float>(time_.fixedStep);
+        for (Behaviour* b : LiveBehaviours()) {
+            if (b->started_ && !b->object_->IsDestroyed()) {
+                Guarded("FixedUpdate", b->object_, [b, step] { b->FixedUpdate(step); });
+            }
+        }
+    }
+    if (fixedTicks == 10) {
+        fixedAccumulator_ = 0;  // a long stall is not worked off tick by tick
+    }
+
+    auto delta = static_cast<float>(scaled);
+    for (Behaviour* b : LiveBehaviours()) {
+        if (b->started_ && !b->object_->IsDestroyed()) {
+            Guarded("Update", b->object_, [b, delta] { b->Update(delta); });
+        }
+    }
+
+    routines_.Tick(scaled);
+
+    std::vector<GameObject*> animated;
+    ForEachObject([&animated](GameObject& o) {
+        if (o.Animator() != nullptr && o.Animator()->IsPlaying()) {
+            animated.push_back(&o);
+        }
+    });
+    for (GameObject* o : animated) {
+        if (!o->IsDestroyed() && o->Animator() != nullptr) {
+            auto dt = static_cast<float>(o->Animator()->unscaledTime ? real : scaled);
+            Guarded("animator", o, [&] { o->Animator()->Advance(dt, *o, *this); });
+        }
+    }
+
+    if (!audioDevice_) {
+        mixer_.Advance(real);
+    }
+    pressed_.clear();
+    ++time_.frameCount;
+}
+
+void Engine::EndOfBusy() {
+    RemoveDestroyed();
+    if (pendingScene_) {
+        SwitchScene();
+    }
+}
+
+double Engine::IdleWaitSeconds(double longest) const {
+    if (pendingScene_ || !mainThread_.Empty()) {
+        return 0;
+    }
+    bool animating = false;
+    ForEachObject([&animating](GameObject& o) {
+        if (o.Animator() != nullptr && o.Animator()->IsPlaying()) {
+            animating = true;
+        }
+    });
+    if (animating && time_.timeScale > 0) {
+        return 0;
+    }
+    double wait = longest;
+    double due = routines_.NextDue();
+    if (due >= 0 && time_.timeScale > 0) {
+        wait = std::min(wait, due / time_.timeScale);
+    }
+    return std::max(0.0, wait);
+}
+
+void Engine::Guarded(const char* what, const GameObject* object,
+                     const std::function<void()>& code) {
+    try {
+        code();
+    } catch (const std::exception& e) {
+        DebugLog::Write(std::string("Error in ") + what +
+                        (object != nullptr ? " of '" + object->Path() + "'" : std::string()) +
+                        ": " + e.what());
+    } catch (...) {
+        DebugLog::Write(std::string("Unknown error in ") + what);
+    }
+}
+
+// ---- Operations ------------------------------------------------------------------------
+
+GameObject* Engine::ResolveArgument(GameObject& sender, const std::string& argument) const {
+    if (argument.empty()) {
+        return nullptr;
+    }
+    if (argument == "self") {
+        return &sender;
+    }
+    return Find(argument);
+}
+
+void Engine::CallOperation(const std::string& name, GameObject& sender,
+                           const std::string& argument) {
+    if (name.empty()) {
+        return;
+    }
+    BusyScope busy(*this);
+    GameObject* arg = ResolveArgument(sender, argument);
+    bool found = true;
+    Guarded(name.c_str(), &sender, [&] { found = operations_.Invoke(name, sender, arg); });
+    if (!found) {
+        DebugLog::Write("No operation \"" + name + "\" for '" + sender.Path() + "'");
+    }
+}
+
+void Engine::CallAnimationEvent(const std::string& name, GameObject& sender,
+                                const std::string& argument) {
+    BusyScope busy(*this);
+    GameObject* arg = ResolveArgument(sender, argument);
+    bool found = true;
+    Guarded(name.c_str(), &sender, [&] { found = animationEvents_.Invoke(name, sender, arg); });
+    if (!found) {
+        DebugLog::Write("No animation event \"" + name + "\" for '" + sender.Path() + "'");
+    }
+}
+
+void Engine::GroupToggleChanged(GameObject& toggle) {
+    const std::string& group = toggle.Toggle()->group;
+    std::vector<GameObject*> mates;
+    ForEachObject([&](GameObject& o) {
+        if (&o != &toggle && o.Toggle() != nullptr && o.Toggle()->group == group &&
+            o.Toggle()->IsOn()) {
+            mates.push_back(&o);
+        }
+    });
+    for (GameObject* mate : mates) {
+        mate->Toggle()->SetIsOn(false);
+    }
+}
+
+// ---- Input -----------------------------------------------------------------------------
+
+void Engine::FocusInput(GameObject* field) {
+    if (focused_ == field) {
+        return;
+    }
+    GameObject* previous = focused_;
+    focused_ = field;
+    if (previous != nullptr && previous->InputField() != nullptr) {
+        previous->InputField()->EndEdit();
+    }
+    if (field != nullptr && field->InputField() != nullptr) {
+        field->InputField()->Focus();
+    }
+}
+
+bool Engine::ActOn(GameObject& control) {
+    if (!control.IsShown()) {
+        return false;
+    }
+    if (ButtonPart* b = control.Button()) {
+        if (!b->interactable) {
+            return false;
+        }
+        FocusInput(nullptr);
+        if (b->handler) {
+            auto call = b->handler;
+            Guarded("click", &control, [&] { call(control); });
+        } else {
+            CallOperation(b->onClick, control, b->argument);
+        }
+        return true;
+    }
+    if (TogglePart* t = control.Toggle()) {
+        if (!t->interactable) {
+            return false;
+        }
+        FocusInput(nullptr);
+        // In a group the toggle that is on stays on.
+        if (!t->group.empty() && t->IsOn()) {
+            return true;
+        }
+        t->SetIsOn(!t->IsOn());
+        return true;
+    }
+    if (DropdownPart* d = control.Dropdown()) {
+        if (!d->interactable) {
+            return false;
+        }
+        FocusInput(nullptr);
+        bool open = !d->IsExpanded();
+        if (openDropdown_ != nullptr && openDropdown_ != &control) {
+            openDropdown_->Dropdown()->SetExpanded(false);
+        }
+        d->SetExpanded(open);
+        openDropdown_ = open ? &control : nullptr;
+        return true;
+    }
+    if (InputFieldPart* i = control.InputField()) {
+        if (!i->interactable) {
+            return false;
+        }
+        FocusInput(&control);
+        return true;
+    }
+    return false;
+}
+
+bool Engine::Click(GameObject& object) {
+    BusyScope busy(*this);
+    if (object.IsDestroyed()) {
+        return false;
+    }
+    if (openDropdown_ != nullptr && openDropdown_ != &object) {
+        openDropdown_->Dropdown()->SetExpanded(false);
+        openDropdown_ = nullptr;
+    }
+    for (GameObject* o = &object; o != nullptr; o = o->Parent()) {
+        if (IsControl(*o)) {
+            return ActOn(*o);
+        }
+    }
+    FocusInput(nullptr);
+    return false;
+}
+
+bool Engine::Click(std::string_view name) {
+    GameObject* object = Find(name);
+    return object != nullptr && Click(*object);
+}
+
+bool Engine::ClickAt(float px, float py) {
+    BusyScope busy(*this);
+    BuildFrame();
+    Canvas::Hit hit = canvas_.HitTest(px, py);
+    if (hit.object != nullptr && hit.option >= 0) {
+        GameObject* dropdown = hit.object;
+        dropdown->Dropdown()->SetExpanded(false);
+        openDropdown_ = nullptr;
+        dropdown->Dropdown()->SetValue(hit.option);
+        return true;
+    }
+    if (hit.object == nullptr) {
+        if (openDropdown_ != nullptr) {
+            openDropdown_->Dropdown()->SetExpanded(false);
+            openDropdown_ = nullptr;
+        }
+        FocusInput(nullptr);
+        return false;
+    }
+    return Click(*hit.object);
+}
+
+void Engine::TypeText(std::string_view utf8) {
+    BusyScope busy(*this);
+    if (focused_ != nullptr && focused_->InputField() != nullptr) {
+        focused_->InputField()->Type(utf8);
+    }
+}
+
+void Engine::PressKey(Key key) {
+    BusyScope busy(*this);
+    pressed_.push_back(key);
+    InputFieldPart* field = focused_ != nullptr ? focused_->InputField() : nullptr;
+    if (field != nullptr) {
+        switch (key) {
+            case Key::Backspace:
+                field->Backspace();
+                return;
+            case Key::Enter:
+            case Key::Escape:
+                FocusInput(nullptr);
+                return;
+            default:
+                return;
+        }
+    }
+    if (key == Key::Escape) {
+        if (openDropdown_ != nullptr) {
+            openDropdown_->Dropdown()->SetExpanded(false);
+            openDropdown_ = nullptr;
+            return;
+        }
+        if (!onBack_.empty()) {
+            CallOperation(onBack_, *sceneRoot_, "");
+        }
+    }
+}
+
+bool Engine::WasPressed(Key key) const {
+    return std::find(pressed_.begin(), pressed_.end(), key) != pressed_.end();
+}
+
+// ---- Drawing and platform --------------------------------------------------------------
+
+const std::vector<DrawCommand>& Engine::BuildFrame() {
+    canvas_.Build({sceneRoot_.get(), keptRoot_.get()}, sprites_, openDropdown_);
+    return canvas_.Commands();
+}
+
+Image Engine::CaptureScreen() {
+    if (backend_ == nullptr) {
+        return {};
+    }
+    return backend_->CaptureScreen();
+}
+
+}  // namespace engine

@@ -1,0 +1,530 @@
+#include "engine/SceneReader.h"
+
+#include <fstream>
+#include <initializer_list>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/BehaviourRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/SceneError.h"
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string LineAndColumn(const std::string& text, std::size_t byte) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Reading of one JSON object, with the place named in every complaint.
+class Fields {
+  public:
+    Fields(const Json& object, std::string where, const std::string& file)
+        : object_(object), where_(std::move(where)), file_(file) {
+        if (!object_.is_object()) {
+            Fail("", "must be a JSON object");
+        }
+    }
+
+    [[noreturn]] void Fail(const std::string& key, const std::string& what) const {
+        std::string place = where_;
+        if (!key.empty()) {
+            place += (place.empty() ? "" : ".") + key;
+        }
+        throw SceneError(file_ + ": " + place + ": " + what);
+    }
+
+    void Allow(std::initializer_list<const char*> keys) const {
+        std::set<std::string> known(keys.begin(), keys.end());
+        for (const auto& item : object_.items()) {
+            if (known.count(item.key()) == 0) {
+                Fail(item.key(), "unknown key");
+            }
+        }
+    }
+
+    bool Has(const char* key) const { return object_.contains(key); }
+    const Json& Get(const char* key) const { return object_.at(key); }
+
+    std::string String(const char* key, std::string fallback = {}) const {
+        if (!Has(key)) {
+            return fallback;
+        }
+        if (!Get(key).is_string()) {
+            Fail(key, "must be a text");
+        }
+        return Get(key).get<std::string>();
+    }
+    float Number(const char* key, float fallback) const {
+        if (!Has(key)) {
+            return fallback;
+        }
+        if (!Get(key).is_number()) {
+            Fail(key, "must be a number");
+        }
+        return Get(key).get<float>();
+    }
+    int Integer(const char* key, int fallback) const {
+        if (!Has(key)) {
+            return fallback;
+        }
+        if (!Get(key).is_number_integer()) {
+            Fail(key, "must be a whole number");
+        }
+        return Get(key).get<int>();
+    }
+    bool Flag(const char* key, bool fallback) const {
+        if (!Has(key)) {
+            return fallback;
+        }
+        if (!Get(key).is_boolean()) {
+            Fail(key, "must be true or false");
+        }
+        return Get(key).get<bool>();
+    }
+    std::vector<float> Numbers(const char* key, std::size_t min, std::size_t max) const {
+        return NumbersOf(Get(key), key, min, max);
+    }
+    std::vector<float> NumbersOf(const Json& value, const char* key, std::size_t min,
+                                 std::size_t max) const {
+        if (!value.is_array() || value.size() < min || value.size() > max) {
+            Fail(key, "must be a list of " + std::to_string(min) +
+                          (min == max ? "" : " to " + std::to_string(max)) + " numbers");
+        }
+        std::vector<float> out;
+        for (const auto& v : value) {
+            if (!v.is_number()) {
+                Fail(key, "must hold numbers only");
+            }
+            out.push_back(v.get<float>());
+        }
+        return out;
+    }
+    Vec2 Pair(const char* key, Vec2 fallback) const {
+        if (!Has(key)) {
+            return fallback;
+        }
+        auto v = Numbers(key, 2, 2);
+        return {v[0], v[1]};
+    }
+    Color Colour(const char* key, Color fallback) const {
+        if (!Has(key)) {
+            return fallback;
+        }
+        auto v = Numbers(key, 3, 4);
+        return {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.0f};
+    }
+    const std::string& Where() const { return where_; }
+
+  private:
+    const Json& object_;
+    std::string where_;
+    const std::string& file_;
+};
+
+HAlign ReadHAlign(const Fields& f) {
+    std::string a = f.String("align", "center");
+    if (a == "left") {
+        return HAlign::Left;
+    }
+    if (a == "right") {
+        return HAlign::Right;
+    }
+    if (a != "center") {
+        f.Fail("align", "must be left, center or right");
+    }
+    return HAlign::Center;
+}
+
+VAlign ReadVAlign(const Fields& f) {
+    std::string a = f.String("valign", "middle");
+    if (a == "top") {
+        return VAlign::Top;
+    }
+    if (a == "bottom") {
+        return VAlign::Bottom;
+    }
+    if (a != "middle") {
+        f.Fail("valign", "must be top, middle or bottom");
+    }
+    return VAlign::Middle;
+}
+
+void ReadText(const Fields& f, TextPart& t) {
+    f.Allow({"value", "size", "color", "bold", "align", "valign", "wrap", "bestFit", "minSize",
+             "raycastTarget"});
+    t.value = f.String("value");
+    t.size = f.Number("size", t.size);
+    t.color = f.Colour("color", t.color);
+    t.bold = f.Flag("bold", t.bold);
+    t.hAlign = ReadHAlign(f);
+    t.vAlign = ReadVAlign(f);
+    t.wrap = f.Flag("wrap", t.wrap);
+    t.bestFit = f.Flag("bestFit", t.bestFit);
+    t.minSize = f.Number("minSize", t.minSize);
+    t.raycastTarget = f.Flag("raycastTarget", t.raycastTarget);
+}
+
+void ReadImage(const Fields& f, ImagePart& i) {
+    f.Allow({"sprite", "color", "fill", "fillMethod", "preserveAspect", "raycastTarget"});
+    i.sprite = f.String("sprite");
+    i.color = f.Colour("color", i.color);
+    i.fillAmount = f.Number("fill", 1);
+    std::string method = f.String("fillMethod", "horizontal");
+    if (method != "horizontal" && method != "vertical") {
+        f.Fail("fillMethod", "must be horizontal or vertical");
+    }
+    i.fillMethod = method == "vertical" ? FillMethod::Vertical : FillMethod::Horizontal;
+    i.preserveAspect = f.Flag("preserveAspect", false);
+    i.raycastTarget = f.Flag("raycastTarget", true);
+}
+
+void ReadButton(const Fields& f, ButtonPart& b) {
+    f.Allow({"onClick", "argument", "interactable", "normalColor", "disabledColor"});
+    b.onClick = f.String("onClick");
+    b.argument = f.String("argument");
+    b.interactable = f.Flag("interactable", true);
+    b.normalColor = f.Colour("normalColor", b.normalColor);
+    b.disabledColor = f.Colour("disabledColor", b.disabledColor);
+}
+
+void ReadToggle(const Fields& f, TogglePart& t) {
+    f.Allow({"isOn", "group", "checkmark", "onValueChanged", "argument", "interactable"});
+    t.SetIsOnWithoutNotify(f.Flag("isOn", false));
+    t.group = f.String("group");
+    t.checkmark = f.String("checkmark", t.checkmark);
+    t.onValueChanged = f.String("onValueChanged");
+    t.argument = f.String("argument");
+    t.interactable = f.Flag("interactable", true);
+}
+
+void ReadDropdown(const Fields& f, DropdownPart& d) {
+    f.Allow({"options", "value", "caption", "onValueChanged", "argument", "interactable"});
+    std::vector<std::string> options;
+    if (f.Has("options")) {
+        const Json& list = f.Get("options");
+        if (!list.is_array()) {
+            f.Fail("options", "must be a list of texts");
+        }
+        for (const auto& o : list) {
+            if (!o.is_string()) {
+                f.Fail("options", "must be a list of texts");
+            }
+            options.push_back(o.get<std::string>());
+        }
+    }
+    d.caption = f.String("caption", d.caption);
+    d.SetOptions(std::move(options));
+    d.SetValueWithoutNotify(f.Integer("value", 0));
+    d.onValueChanged = f.String("onValueChanged");
+    d.argument = f.String("argument");
+    d.interactable = f.Flag("interactable", true);
+}
+
+void ReadInputField(const Fields& f, InputFieldPart& i) {
+    f.Allow({"text", "placeholder", "textObject", "characterLimit", "password", "onValueChanged",
+             "onEndEdit", "argument", "interactable"});
+    i.placeholder = f.String("placeholder", i.placeholder);
+    i.textObject = f.String("textObject", i.textObject);
+    int limit = f.Integer("characterLimit", 0);
+    if (limit < 0) {
+        f.Fail("characterLimit", "must not be negative");
+    }
+    i.characterLimit = static_cast<std::size_t>(limit);
+    i.password = f.Flag("password", false);
+    i.argument = f.String("argument");
+    i.interactable = f.Flag("interactable", true);
+    i.SetText(f.String("text"));
+    i.onValueChanged = f.String("onValueChanged");
+    i.onEndEdit = f.String("onEndEdit");
+}
+
+void ReadAudio(const Fields& f, AudioSource& a) {
+    f.Allow({"clip", "music", "loop", "mute", "volume", "playOnAwake"});
+    a.clip = f.Integer("clip", -1);
+    a.music = f.String("music");
+    a.SetLoop(f.Flag("loop", false));
+    a.SetMute(f.Flag("mute", false));
+    a.SetVolume(f.Number("volume", 1));
+    a.playOnAwake = f.Flag("playOnAwake", false);
+}
+
+AnimatedProperty ReadProperty(const Fields& f) {
+    static const std::pair<const char*, AnimatedProperty> kNames[] = {
+        {"position", AnimatedProperty::Position}, {"scale", AnimatedProperty::Scale},
+        {"color", AnimatedProperty::Color},       {"alpha", AnimatedProperty::Alpha},
+        {"fill", AnimatedProperty::Fill},         {"rotation", AnimatedProperty::Rotation},
+        {"sprite", AnimatedProperty::Sprite},     {"active", AnimatedProperty::Active},
+    };
+    std::string name = f.String("property");
+    for (const auto& [text, property] : kNames) {
+        if (name == text) {
+            return property;
+        }
+    }
+    f.Fail("property", "must be position, scale, color, alpha, fill, rotation, sprite or active");
+}
+
+std::size_t ValueCount(AnimatedProperty p) {
+    switch (p) {
+        case AnimatedProperty::Position:
+        case AnimatedProperty::Scale:
+            return 2;
+        case AnimatedProperty::Color:
+            return 4;
+        default:
+            return 1;
+    }
+}
+
+AnimationTrack ReadTrack(const Fields& f, const std::string& file) {
+    f.Allow({"target", "property", "keys"});
+    AnimationTrack track;
+    track.target = f.String("target");
+    track.property = ReadProperty(f);
+    if (!f.Has("keys") || !f.Get("keys").is_array() || f.Get("keys").empty()) {
+        f.Fail("keys", "must be a non-empty list of keys");
+    }
+    float last = -1;
+    std::size_t index = 0;
+    for (const auto& k : f.Get("keys")) {
+        Fields key(k, f.Where() + ".keys[" + std::to_string(index++) + "]", file);
+        key.Allow({"time", "value"});
+        AnimationKey out;
+        out.time = key.Number("time", 0);
+        if (out.time < last) {
+            key.Fail("time", "keys must be in time order");
+        }
+        last = out.time;
+        if (!key.Has("value")) {
+            key.Fail("value", "is missing");
+        }
+        if (track.property == AnimatedProperty::Sprite) {
+            out.sprite = key.String("value");
+        } else if (key.Get("value").is_number()) {
+            out.values = {key.Get("value").get<float>()};
+        } else {
+            std::size_t n = ValueCount(track.property);
+            out.values = key.NumbersOf(key.Get("value"), "value", n == 4 ? 3 : n, n);
+            if (out.values.size() == 3) {
+                out.values.push_back(1);
+            }
+        }
+        if (out.values.size() == 1 && ValueCount(track.property) != 1) {
+            // One number for a pair means the same value on both axes.
+            out.values.push_back(out.values[0]);
+        }
+        track.keys.push_back(std::move(out));
+    }
+    return track;
+}
+
+void ReadAnimator(const Fields& f, Animator& animator, const std::string& file) {
+    f.Allow({"default", "unscaledTime", "states"});
+    animator.defaultState = f.String("default");
+    animator.unscaledTime = f.Flag("unscaledTime", false);
+    if (f.Has("states")) {
+        if (!f.Get("states").is_array()) {
+            f.Fail("states", "must be a list of states");
+        }
+        std::size_t index = 0;
+        for (const auto& s : f.Get("states")) {
+            Fields sf(s, f.Where() + ".states[" + std::to_string(index++) + "]", file);
+            sf.Allow({"name", "duration", "loop", "next", "tracks", "events"});
+            AnimatorState state;
+            state.name = sf.String("name");
+            if (state.name.empty()) {
+                sf.Fail("name", "a state needs a name");
+            }
+            state.duration = sf.Number("duration", 0);
+            if (state.duration < 0) {
+                sf.Fail("duration", "must not be negative");
+            }
+            state.loop = sf.Flag("loop", false);
+            state.next = sf.String("next");
+            if (sf.Has("tracks")) {
+                std::size_t t = 0;
+                for (const auto& track : sf.Get("tracks")) {
+                    Fields tf(track, sf.Where() + ".tracks[" + std::to_string(t++) + "]", file);
+                    state.tracks.push_back(ReadTrack(tf, file));
+                }
+            }
+            if (sf.Has("events")) {
+                std::size_t e = 0;
+                for (const auto& event : sf.Get("events")) {
+                    Fields ef(event, sf.Where() + ".events[" + std::to_string(e++) + "]", file);
+                    ef.Allow({"time", "name", "argument"});
+                    AnimationEvent out;
+                    out.time = ef.Number("time", 0);
+                    out.name = ef.String("name");
+                    out.argument = ef.String("argument");
+                    if (out.name.empty()) {
+                        ef.Fail("name", "an event needs the name of its handler");
+                    }
+                    state.events.push_back(std::move(out));
+                }
+            }
+            animator.AddState(std::move(state));
+        }
+    }
+    if (!animator.defaultState.empty() && animator.State(animator.defaultState) == nullptr) {
+        f.Fail("default", "names no state of this animator");
+    }
+}
+
+}  // namespace
+
+SceneReader::SceneReader(const BehaviourRegistry& behaviours, std::string fileLabel)
+    : behaviours_(behaviours), file_(std::move(fileLabel)) {}
+
+void SceneReader::Fail(const std::string& where, const std::string& what) const {
+    throw SceneError(file_ + ": " + where + ": " + what);
+}
+
+Json SceneReader::ParseFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw SceneError(file.string() + ": cannot open the file");
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    std::string text = content.str();
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw SceneError(file.string() + ": " + LineAndColumn(text, e.byte) + ": not valid JSON (" +
+                         e.what() + ")");
+    }
+}
+
+std::unique_ptr<GameObject> SceneReader::ReadScene(const Json& document, std::string* onBack) {
+    Fields f(document, "", file_);
+    f.Allow({"objects", "onBack"});
+    auto root = std::make_unique<GameObject>("");
+    root->rect.anchorMin = {0, 0};
+    root->rect.anchorMax = {1, 1};
+    root->rect.size = {0, 0};
+    if (onBack != nullptr) {
+        *onBack = f.String("onBack");
+    }
+    if (!f.Has("objects")) {
+        return root;
+    }
+    if (!f.Get("objects").is_array()) {
+        f.Fail("objects", "must be a list of objects");
+    }
+    for (const auto& o : f.Get("objects")) {
+        root->AddChild(ReadObject(o, ""));
+    }
+    return root;
+}
+
+std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& object,
+                                                    const std::string& parentPath) {
+    std::string name;
+    if (object.is_object() && object.contains("name") && object.at("name").is_string()) {
+        name = object.at("name").get<std::string>();
+    }
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    Fields f(object, "object '" + path + "'", file_);
+    if (name.empty()) {
+        f.Fail("name", "every object needs a name");
+    }
+    f.Allow({"name",   "anchorMin", "anchorMax",  "anchor",   "stretch", "pivot",      "position",
+             "size",   "scale",     "rotation",   "active",   "image",   "text",       "button",
+             "toggle", "dropdown",  "inputField", "animator", "audio",   "behaviours", "children"});
+
+    auto made = std::make_unique<GameObject>(name);
+    RectTransform& r = made->rect;
+    bool stretch = f.Flag("stretch", false);
+    r.anchorMin = stretch ? Vec2{0, 0} : Vec2{0.5f, 0.5f};
+    r.anchorMax = stretch ? Vec2{1, 1} : Vec2{0.5f, 0.5f};
+    r.size = stretch ? Vec2{0, 0} : Vec2{100, 100};
+    if (f.Has("anchor")) {
+        r.anchorMin = r.anchorMax = f.Pair("anchor", r.anchorMin);
+    }
+    r.anchorMin = f.Pair("anchorMin", r.anchorMin);
+    r.anchorMax = f.Pair("anchorMax", r.anchorMax);
+    r.pivot = f.Pair("pivot", r.pivot);
+    r.position = f.Pair("position", r.position);
+    r.size = f.Pair("size", r.size);
+    if (f.Has("scale") && f.Get("scale").is_number()) {
+        float s = f.Get("scale").get<float>();
+        r.scale = {s, s};
+    } else {
+        r.scale = f.Pair("scale", r.scale);
+    }
+    r.rotation = f.Number("rotation", 0);
+    made->SetActive(f.Flag("active", true));
+
+    auto part = [&](const char* key) { return Fields(f.Get(key), f.Where() + "." + key, file_); };
+    if (f.Has("image")) {
+        ReadImage(part("image"), made->AddImage());
+    }
+    if (f.Has("text")) {
+        ReadText(part("text"), made->AddText());
+    }
+    if (f.Has("button")) {
+        ReadButton(part("button"), made->AddButton());
+    }
+    if (f.Has("toggle")) {
+        ReadToggle(part("toggle"), made->AddToggle());
+    }
+    if (f.Has("inputField")) {
+        ReadInputField(part("inputField"), made->AddInputField());
+    }
+    if (f.Has("animator")) {
+        ReadAnimator(part("animator"), made->AddAnimator(), file_);
+    }
+    if (f.Has("audio")) {
+        ReadAudio(part("audio"), made->AddAudio());
+    }
+    if (f.Has("behaviours")) {
+        const Json& list = f.Get("behaviours");
+        if (!list.is_array()) {
+            f.Fail("behaviours", "must be a list of behaviour names");
+        }
+        for (const auto& b : list) {
+            if (!b.is_string()) {
+                f.Fail("behaviours", "must be a list of behaviour names");
+            }
+            auto behaviour = behaviours_.Make(b.get<std::string>());
+            if (!behaviour) {
+                f.Fail("behaviours",
+                       "no behaviour is registered as '" + b.get<std::string>() + "'");
+            }
+            made->AttachBehaviour(std::move(behaviour));
+        }
+    }
+    if (f.Has("children")) {
+        const Json& list = f.Get("children");
+        if (!list.is_array()) {
+            f.Fail("children", "must be a list of objects");
+        }
+        for (const auto& c : list) {
+            made->AddChild(ReadObject(c, path));
+        }
+    }
+    // The drop-down's caption is a child, so the list is read once the children are there.
+    if (f.Has("dropdown")) {
+        ReadDropdown(part("dropdown"), made->AddDropdown());
+    }
+    return made;
+}
+
+}  // namespace engine

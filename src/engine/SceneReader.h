@@ -1,0 +1,78 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+class BehaviourRegistry;
+class GameObject;
+
+// Reads scene and template files (JSON). A scene file:
+//
+//   { "objects": [ <object>, ... ], "onBack": "<operation for the Esc key>" }
+//
+// A template file is one <object>. Every key of an object is optional except "name":
+//
+//   { "name": "btnSingle",
+//     "anchorMin": [x, y], "anchorMax": [x, y], "pivot": [x, y],   fractions, y up
+//     "anchor": [x, y],                                 sets anchorMin and anchorMax at once
+//     "stretch": true,                                  anchors 0,0 to 1,1 (fills the parent)
+//     "position": [x, y], "size": [w, h],               design units (canvas 1280x720)
+//     "scale": s or [sx, sy], "rotation": degrees, "active": true,
+//     "image":  { "sprite": "Icons/eye_on", "color": [r, g, b, a], "fill": 1,
+//                 "fillMethod": "horizontal"|"vertical", "preserveAspect": false,
+//                 "raycastTarget": true },
+//     "text":   { "value": "PLAY", "size": 32, "color": [r, g, b, a], "bold": false,
+//                 "align": "left"|"center"|"right", "valign": "top"|"middle"|"bottom",
+//                 "wrap": true, "bestFit": false, "minSize": 10, "raycastTarget": false },
+//     "button": { "onClick": "BtnConfig", "argument": "self"|"<object name>",
+//                 "interactable": true, "normalColor": [...], "disabledColor": [...] },
+//     "toggle": { "isOn": false, "group": "music", "checkmark": "Checkmark",
+//                 "onValueChanged": "ChangeStatusMusic", "interactable": true },
+//     "dropdown": { "options": ["English", ...], "value": 0, "caption": "Label",
+//                   "onValueChanged": "ChangeLanguage" },
+//     "inputField": { "text": "", "placeholder": "Placeholder", "textObject": "Text",
+//                     "characterLimit": 0, "password": false,
+//                     "onValueChanged": "...", "onEndEdit": "..." },
+//     "animator": { "default": "AnimationTable", "unscaledTime": false,
+//                   "states": [ { "name": "P0_win", "duration": 1.0, "loop": false,
+//                                 "next": "",
+//                                 "tracks": [ { "target": "imgCardAux01",
+//                                               "property": "position"|"scale"|"color"|
+//                                                           "alpha"|"fill"|"rotation"|
+//                                                           "sprite"|"active",
+//                                               "keys": [ { "time": 0, "value": [x, y] },
+//                                                         { "time": 1, "value": "Icons/x" } ]
+//                                             } ],
+//                                 "events": [ { "time": 1.0, "name": "RemoveCards",
+//                                               "argument": "" } ] } ] },
+//     "audio": { "clip": 6, "music": "menu", "loop": false, "mute": false, "volume": 1,
+//                "playOnAwake": false },
+//     "behaviours": ["UIView"],          names registered with Engine::Behaviours()
+//     "children": [ <object>, ... ] }
+//
+// Unknown keys are errors, so a misspelt key does not silently do nothing. Every error names
+// the file and, for a syntax error, the line and column, else the path of the object.
+class SceneReader {
+  public:
+    SceneReader(const BehaviourRegistry& behaviours, std::string fileLabel);
+
+    static nlohmann::json ParseFile(const std::filesystem::path& file);
+    // A scene: a root object holding the scene's objects.
+    std::unique_ptr<GameObject> ReadScene(const nlohmann::json& document, std::string* onBack);
+    // A template: its one object.
+    std::unique_ptr<GameObject> ReadObject(const nlohmann::json& object,
+                                           const std::string& parentPath);
+
+  private:
+    [[noreturn]] void Fail(const std::string& where, const std::string& what) const;
+
+    const BehaviourRegistry& behaviours_;
+    std::string file_;
+};
+
+}  // namespace engine

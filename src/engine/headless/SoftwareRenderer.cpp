@@ -1,0 +1,131 @@
+#include "engine/headless/SoftwareRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/TextLayout.h"
+
+namespace engine {
+
+namespace {
+
+void Blend(std::uint8_t* p, float r, float g, float b, float a) {
+    if (a <= 0) {
+        return;
+    }
+    p[0] = static_cast<std::uint8_t>(r * a + p[0] * (1 - a) + 0.5f);
+    p[1] = static_cast<std::uint8_t>(g * a + p[1] * (1 - a) + 0.5f);
+    p[2] = static_cast<std::uint8_t>(b * a + p[2] * (1 - a) + 0.5f);
+    p[3] = static_cast<std::uint8_t>(std::min(255.0f, a * 255 + p[3] * (1 - a) + 0.5f));
+}
+
+struct PixelSpan {
+    int x0, y0, x1, y1;
+};
+
+PixelSpan Clip(const RectF& r, const Image& target) {
+    return {std::max(0, static_cast<int>(std::floor(r.x + 0.5f))),
+            std::max(0, static_cast<int>(std::floor(r.y + 0.5f))),
+            std::min(target.width, static_cast<int>(std::floor(r.x + r.w + 0.5f))),
+            std::min(target.height, static_cast<int>(std::floor(r.y + r.h + 0.5f)))};
+}
+
+}  // namespace
+
+Image SoftwareRenderer::Render(const std::vector<DrawCommand>& commands, int width, int height,
+                               Color background) const {
+    Image frame(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = frame.Pixel(x, y);
+            p[0] = Color::ToByte(background.r);
+            p[1] = Color::ToByte(background.g);
+            p[2] = Color::ToByte(background.b);
+            p[3] = Color::ToByte(background.a);
+        }
+    }
+    for (const auto& cmd : commands) {
+        switch (cmd.kind) {
+            case DrawCommand::Kind::Rect:
+                FillRect(frame, cmd);
+                break;
+            case DrawCommand::Kind::Sprite:
+                DrawSprite(frame, cmd);
+                break;
+            case DrawCommand::Kind::Text:
+                DrawText(frame, cmd);
+                break;
+        }
+    }
+    return frame;
+}
+
+void SoftwareRenderer::FillRect(Image& target, const DrawCommand& cmd) {
+    PixelSpan s = Clip(cmd.rect, target);
+    const Color& c = cmd.color;
+    for (int y = s.y0; y < s.y1; ++y) {
+        for (int x = s.x0; x < s.x1; ++x) {
+            Blend(target.Pixel(x, y), c.r * 255, c.g * 255, c.b * 255, c.a);
+        }
+    }
+}
+
+void SoftwareRenderer::DrawSprite(Image& target, const DrawCommand& cmd) {
+    const Image& src = *cmd.sprite;
+    const RectF& r = cmd.rect;
+    float cx = r.x + r.w / 2;
+    float cy = r.y + r.h / 2;
+    float angle = cmd.rotation * std::numbers::pi_v<float> / 180.0f;
+    float cosA = std::cos(angle);
+    float sinA = std::sin(angle);
+    // The turned rectangle's bounds.
+    float halfW = (std::abs(r.w * cosA) + std::abs(r.h * sinA)) / 2;
+    float halfH = (std::abs(r.w * sinA) + std::abs(r.h * cosA)) / 2;
+    PixelSpan s = Clip(RectF{cx - halfW, cy - halfH, halfW * 2, halfH * 2}, target);
+    const Color& tint = cmd.color;
+    for (int y = s.y0; y < s.y1; ++y) {
+        for (int x = s.x0; x < s.x1; ++x) {
+            // Back from the screen pixel to a point of the unturned rectangle (turning the
+            // other way, in y-up terms).
+            float dx = static_cast<float>(x) + 0.5f - cx;
+            float dy = -(static_cast<float>(y) + 0.5f - cy);
+            float ux = dx * cosA + dy * sinA;
+            float uy = -(-dx * sinA + dy * cosA);
+            float u = (ux + r.w / 2) / r.w;
+            float v = (uy + r.h / 2) / r.h;
+            if (u < 0 || u >= 1 || v < 0 || v >= 1) {
+                continue;
+            }
+            if (cmd.flipX) {
+                u = 1 - u;
+            }
+            if (cmd.flipY) {
+                v = 1 - v;
+            }
+            float su = cmd.uv.x + u * cmd.uv.w;
+            float sv = cmd.uv.y + v * cmd.uv.h;
+            int sx =
+                std::clamp(static_cast<int>(su * static_cast<float>(src.width)), 0, src.width - 1);
+            int sy = std::clamp(static_cast<int>(sv * static_cast<float>(src.height)), 0,
+                                src.height - 1);
+            const std::uint8_t* sp = src.Pixel(sx, sy);
+            Blend(target.Pixel(x, y), sp[0] * tint.r, sp[1] * tint.g, sp[2] * tint.b,
+                  sp[3] / 255.0f * tint.a);
+        }
+    }
+}
+
+void SoftwareRenderer::DrawText(Image& target, const DrawCommand& cmd) const {
+    auto measure = [this](std::string_view text, float px, bool bold) {
+        return font_.Measure(text, px, bold);
+    };
+    TextLayout::Result laid = TextLayout::Lay(cmd, measure);
+    for (const auto& line : laid.lines) {
+        font_.Draw(
+            target, line.text, line.x, line.y, laid.px, cmd.bold, cmd.color,
+            RectF{0, 0, static_cast<float>(target.width), static_cast<float>(target.height)});
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <fstream>
+
+#include "EngineTestKit.h"
+#include "engine/PngEncoder.h"
+
+namespace {
+
+using enginetest::EngineTest;
+
+engine::Image Solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    engine::Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = img.Pixel(x, y);
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = 255;
+        }
+    }
+    return img;
+}
+
+std::uint32_t ReadUint32(const std::vector<std::uint8_t>& d, std::size_t at) {
+    return (std::uint32_t{d[at]} << 24) | (std::uint32_t{d[at + 1]} << 16) |
+           (std::uint32_t{d[at + 2]} << 8) | d[at + 3];
+}
+
+TEST(PngEncoderTest, WritesChunksThatDecodeBackToThePixels) {
+    engine::Image img = Solid(3, 2, 10, 20, 30);
+    img.Pixel(2, 1)[0] = 200;
+    std::vector<std::uint8_t> png = engine::PngEncoder::Encode(img, false);
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    EXPECT_EQ(ReadUint32(png, 16), 3u);
+    EXPECT_EQ(ReadUint32(png, 20), 2u);
+    EXPECT_EQ(png[25], 2) << "colour type RGB";
+    // Walk the chunks, checking each CRC, and inflate the image data.
+    std::size_t at = 8;
+    std::vector<std::uint8_t> idat;
+    while (at < png.size()) {
+        std::uint32_t length = ReadUint32(png, at);
+        std::string type(png.begin() + static_cast<long>(at) + 4,
+                         png.begin() + static_cast<long>(at) + 8);
+        uLong crc = crc32(0, png.data() + at + 4, length + 4);
+        EXPECT_EQ(ReadUint32(png, at + 8 + length), crc) << type;
+        if (type == "IDAT") {
+            idat.insert(idat.end(), png.begin() + static_cast<long>(at) + 8,
+                        png.begin() + static_cast<long>(at + 8 + length));
+        }
+        at += 12 + length;
+    }
+    std::vector<std::uint8_t> raw(2 * (1 + 3 * 3));
+    uLongf size = raw.size();
+    ASSERT_EQ(uncompress(raw.data(), &size, idat.data(), idat.size()), Z_OK);
+    EXPECT_EQ(size, raw.size());
+    EXPECT_EQ(raw[1], 10);
+    EXPECT_EQ(raw[10 + 1 + 6], 200) << "last pixel of the second row";
+    EXPECT_THROW(engine::PngEncoder::Encode(engine::Image{}, false), std::invalid_argument);
+}
+
+class RenderTest : public EngineTest {
+  protected:
+    RenderTest() {
+        engine.Sprites().SetGenerator([](std::string_view path) -> std::optional<engine::Image> {
+            if (path == "Cards/Ace") {
+                return Solid(40, 60, 255, 0, 0);
+            }
+            if (path == "Cards/Back") {
+                return Solid(40, 60, 0, 0, 255);
+            }
+            return std::nullopt;
+        });
+        engine.LoadScene(0);
+    }
+    static const std::uint8_t* At(const engine::Image& img, int x, int y) {
+        return img.Pixel(x, y);
+    }
+};
+
+TEST_F(RenderTest, TheHeadlessFrameShowsRectsSpritesAndText) {
+    engine::Image frame = screen.CaptureScreen();
+    ASSERT_EQ(frame.width, 1280);
+    ASSERT_EQ(frame.height, 720);
+    // The background fills the corner; the card sprite (red) sits at (250, 60) from the centre.
+    EXPECT_EQ(At(frame, 5, 5)[1], engine::Color::ToByte(0.3f));
+    const std::uint8_t* card = At(frame, 640 + 250, 360 - 60);
+    EXPECT_EQ(card[0], 255);
+    EXPECT_EQ(card[2], 0);
+    // The title's white glyphs are somewhere in its box at the top.
+    int white = 0;
+    for (int y = 20; y < 110; ++y) {
+        for (int x = 190; x < 1090; ++x) {
+            white += At(frame, x, y)[0] > 200 && At(frame, x, y)[2] > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 500);
+    // The locked button is drawn in its disabled colour, darker than the enabled one.
+    const std::uint8_t* play = At(frame, 640 - 300 - 150, 360 - 120 + 40);
+    const std::uint8_t* locked = At(frame, 640 - 300 - 150, 360 + 40);
+    EXPECT_GT(play[0], locked[0]);
+}
+
+TEST_F(RenderTest, HiddenPanelsAreNotDrawnAndMirroredSpritesFlip) {
+    engine::GameObject& panel = *engine.Find("PanelPause");
+    engine::Image before = screen.CaptureScreen();
+    panel.SetScale(1);
+    engine::Image shown = screen.CaptureScreen();
+    EXPECT_LT(shown.Pixel(5, 5)[1], before.Pixel(5, 5)[1]) << "the dark panel covers the scene";
+
+    engine::GameObject& card = *engine.Find("imgCard");
+    card.rect.scale = {-1, -1};
+    engine.BuildFrame();
+    bool flipped = false;
+    for (const auto& cmd : engine.Canvas().Commands()) {
+        if (cmd.source == &card) {
+            flipped = cmd.flipX && cmd.flipY;
+        }
+    }
+    EXPECT_TRUE(flipped);
+}
+
+TEST_F(RenderTest, ScreenCapturesBecomePngFiles) {
+    std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "shared img.png";
+    screen.SavePng(file);
+    std::ifstream in(file, std::ios::binary);
+    char signature[8] = {};
+    in.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    EXPECT_EQ(engine.CaptureScreen().width, 1280) << "the engine asks its backend";
+}
+
+TEST_F(RenderTest, MissingSpritesAreLoggedOnceAndDrawNothing) {
+    engine.Find("imgCard")->SetSprite("Cards/Nothing");
+    screen.CaptureScreen();
+    screen.CaptureScreen();
+    int lines = 0;
+    for (const auto& l : log) {
+        lines += l.find("Cards/Nothing") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 1);
+}
+
+}  // namespace
