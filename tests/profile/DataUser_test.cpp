@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,19 +91,31 @@ TEST_F(DataUserTest, FileNameIsAppendedToTheDataFolder) {
 }
 
 TEST_F(DataUserTest, DefaultFolderFollowsXdgThenHome) {
+    struct SavedVariable {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<SavedVariable> saved;
+    for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+        const char* value = std::getenv(name);
+        saved.push_back(
+            {name, value != nullptr ? std::optional<std::string>(value) : std::nullopt});
+    }
     DataUser::SetDataFolder("");
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const std::string savedXdg = xdg != nullptr ? xdg : "";
+    ::setenv("HOME", "/home/ana", 1);
     ::setenv("XDG_DATA_HOME", "/xdg/data", 1);
     EXPECT_EQ(DataUser::DataFolder(), "/xdg/data/truco-paulista");
+    EXPECT_EQ(DataUser::FilePath(), "/xdg/data/truco-paulista/truco_zg1.dat");
     ::setenv("XDG_DATA_HOME", "relative/data", 1);
-    EXPECT_EQ(DataUser::DataFolder(),
-              std::string(std::getenv("HOME")) + "/.local/share/truco-paulista");
+    EXPECT_EQ(DataUser::DataFolder(), "/home/ana/.local/share/truco-paulista");
     ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(DataUser::DataFolder(),
-              std::string(std::getenv("HOME")) + "/.local/share/truco-paulista");
-    if (xdg != nullptr)
-        ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    EXPECT_EQ(DataUser::DataFolder(), "/home/ana/.local/share/truco-paulista");
+    for (const SavedVariable& variable : saved) {
+        if (variable.value)
+            ::setenv(variable.name, variable.value->c_str(), 1);
+        else
+            ::unsetenv(variable.name);
+    }
     DataUser::SetDataFolder(Folder().string());
 }
 
