@@ -313,7 +313,9 @@ TEST_P(AIRequestTruco, CallsByStrengthAndTheFirstRound) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AIRequestTruco,
     testing::Values(
-        RequestCase{"CautiousWithOneStrongCardDoesNotCall", 0, {}, {"C3", "H2", "S6"}, false},
+        // The 5s are trump under the turned D4, but not yet marked before the first card.
+        RequestCase{"CautiousWithOneStrongCardDoesNotCall", 0, {}, {"C3", "H2", "S5"}, false},
+        RequestCase{"TrumpsBeforeTheFirstCardCountAsPlain", 1, {}, {"C5", "H5", "S6"}, false},
         RequestCase{"TwoStrongCardsCall", 0, {}, {"C3", "H3", "S6"}, true},
         RequestCase{"SecondRoundWonWithAStrongCardCalls", 0, {First::Red}, {"C3", "S6"}, true},
         RequestCase{"SecondRoundDrawnBoldCalls", 2, {First::Drawn}, {"CA", "S6"}, true},
