@@ -147,9 +147,8 @@ float FreeTypeFont::Measure(std::string_view utf8, float px, bool bold) {
 void FreeTypeFont::Draw(Image& target, std::string_view utf8, float x, float y, float px, bool bold,
                         Color color, const RectF& clip) {
     int size = std::max(1, static_cast<int>(std::round(px)));
-    // The line box is 1.17 font sizes high; the baseline sits at the ascent below its top,
-    // with the extra spacing shared above and below.
-    float baseline = y + px * 0.085f + static_cast<float>(impl_->Ascent(size, bold));
+    // The baseline sits at the font's ascent below the top of the line, as SDL_ttf puts it.
+    float baseline = y + static_cast<float>(impl_->Ascent(size, bold));
     float pen = x;
     int clipX0 = std::max(0, static_cast<int>(clip.x));
     int clipY0 = std::max(0, static_cast<int>(clip.y));

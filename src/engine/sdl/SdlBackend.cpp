@@ -1,0 +1,479 @@
+#include "engine/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <tuple>
+#include <unordered_map>
+
+#include "engine/DebugLog.h"
+#include "engine/TextLayout.h"
+#include "engine/headless/FreeTypeFont.h"
+
+namespace engine {
+
+namespace {
+
+std::uint8_t Byte(float v) {
+    return Color::ToByte(v);
+}
+
+// A fingerprint of a frame's draw list, to skip drawing a frame that shows nothing new.
+std::uint64_t Fingerprint(const std::vector<DrawCommand>& commands) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            h = (h ^ bytes[i]) * 1099511628211ull;
+        }
+    };
+    for (const auto& c : commands) {
+        mix(&c.kind, sizeof c.kind);
+        mix(&c.rect, sizeof c.rect);
+        mix(&c.color, sizeof c.color);
+        mix(&c.sprite, sizeof c.sprite);
+        mix(&c.uv, sizeof c.uv);
+        mix(&c.rotation, sizeof c.rotation);
+        bool flips[2] = {c.flipX, c.flipY};
+        mix(flips, sizeof flips);
+        mix(c.text.data(), c.text.size());
+        mix(&c.fontPx, sizeof c.fontPx);
+    }
+    return h;
+}
+
+}  // namespace
+
+struct SdlBackend::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_AudioDeviceID audio = 0;
+    Uint32 wakeEvent = 0;
+    bool textInput = false;
+    bool quit = false;
+    bool dirty = true;
+    std::uint64_t lastFingerprint = 0;
+    std::uint64_t frame = 0;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+
+    std::unordered_map<const Image*, SDL_Texture*> sprites;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int w = 0;
+        int h = 0;
+        std::uint64_t used = 0;
+    };
+    std::map<std::tuple<std::string, int, bool>, TextTexture> texts;
+
+    ~Impl() {
+        for (auto& [image, texture] : sprites) {
+            SDL_DestroyTexture(texture);
+        }
+        for (auto& [key, t] : texts) {
+            SDL_DestroyTexture(t.texture);
+        }
+        for (auto& [key, font] : fonts) {
+            TTF_CloseFont(font);
+        }
+        if (audio != 0) {
+            SDL_CloseAudioDevice(audio);
+        }
+        if (renderer != nullptr) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        TTF_Quit();
+        SDL_Quit();
+    }
+
+    TTF_Font* Font(int px, bool bold) {
+        auto key = std::make_pair(px, bold);
+        auto it = fonts.find(key);
+        if (it != fonts.end()) {
+            return it->second;
+        }
+        std::string file =
+            (FreeTypeFont::DefaultFontDir() / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"))
+                .string();
+        TTF_Font* font = TTF_OpenFont(file.c_str(), px);
+        if (font == nullptr) {
+            DebugLog::Write("Cannot open the font " + file + ": " + TTF_GetError());
+        }
+        fonts[key] = font;
+        return font;
+    }
+
+    SDL_Texture* Sprite(const Image& image) {
+        auto it = sprites.find(&image);
+        if (it != sprites.end()) {
+            return it->second;
+        }
+        SDL_Texture* texture = SDL_CreateTexture(
+            renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        if (texture != nullptr) {
+            SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
+        sprites[&image] = texture;
+        return texture;
+    }
+
+    const TextTexture* Text(const std::string& line, int px, bool bold) {
+        auto key = std::make_tuple(line, px, bold);
+        auto it = texts.find(key);
+        if (it != texts.end()) {
+            it->second.used = frame;
+            return &it->second;
+        }
+        TTF_Font* font = Font(px, bold);
+        if (font == nullptr || line.empty()) {
+            return nullptr;
+        }
+        SDL_Surface* surface =
+            TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        if (surface == nullptr) {
+            return nullptr;
+        }
+        TextTexture t;
+        t.texture = SDL_CreateTextureFromSurface(renderer, surface);
+        t.w = surface->w;
+        t.h = surface->h;
+        t.used = frame;
+        SDL_FreeSurface(surface);
+        return &(texts[key] = t);
+    }
+
+    // Texts not drawn for a while give their textures back.
+    void TrimTexts() {
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frame - it->second.used > 600) {
+                SDL_DestroyTexture(it->second.texture);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    float Measure(std::string_view text, float px, bool bold) {
+        TTF_Font* font = Font(std::max(1, static_cast<int>(std::lround(px))), bold);
+        int w = 0;
+        int h = 0;
+        if (font == nullptr || text.empty() ||
+            TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) {
+            return static_cast<float>(text.size()) * px * 0.6f;
+        }
+        return static_cast<float>(w);
+    }
+};
+
+namespace {
+
+void MixAudio(void* userdata, Uint8* stream, int length) {
+    auto* mixer = static_cast<Mixer*>(userdata);
+    int frames = length / static_cast<int>(2 * sizeof(std::int16_t));
+    mixer->Mix(reinterpret_cast<std::int16_t*>(stream), frames, 2, 44100);
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
+    : engine_(engine), options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
+    }
+    if (TTF_Init() != 0) {
+        throw std::runtime_error(std::string("SDL_ttf cannot start: ") + TTF_GetError());
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    impl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (impl_->window == nullptr) {
+        throw std::runtime_error(std::string("SDL cannot open a window: ") + SDL_GetError());
+    }
+    if (!options_.software) {
+        impl_->renderer = SDL_CreateRenderer(impl_->window, -1,
+                                             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+    if (impl_->renderer == nullptr) {
+        impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (impl_->renderer == nullptr) {
+        throw std::runtime_error(std::string("SDL cannot render: ") + SDL_GetError());
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) {
+        rendererName_ = info.name;
+    }
+    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+
+    if (options_.audio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = MixAudio;
+        want.userdata = &engine_.Mixer();
+        impl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (impl_->audio != 0) {
+            SDL_PauseAudioDevice(impl_->audio, 0);
+            engine_.SetAudioDeviceAttached(true);
+        } else {
+            DebugLog::Write(std::string("No sound: ") + SDL_GetError());
+        }
+    }
+
+    // Work posted from other threads wakes the event wait at once.
+    impl_->wakeEvent = SDL_RegisterEvents(1);
+    Uint32 wakeType = impl_->wakeEvent;
+    engine_.MainThread().SetWakeUp([wakeType] {
+        SDL_Event e{};
+        e.type = wakeType;
+        SDL_PushEvent(&e);
+    });
+
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    engine_.SetScreenSize(w, h);
+    engine_.SetBackend(this);
+}
+
+SdlBackend::~SdlBackend() {
+    engine_.MainThread().SetWakeUp({});
+    engine_.SetBackend(nullptr);
+    if (impl_->audio != 0) {
+        SDL_PauseAudioDevice(impl_->audio, 1);
+        engine_.SetAudioDeviceAttached(false);
+    }
+}
+
+int SdlBackend::ScreenWidth() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    return w;
+}
+
+int SdlBackend::ScreenHeight() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    return h;
+}
+
+void SdlBackend::Run(int maxFrames, const std::function<void(std::uint64_t frame)>& afterFrame) {
+    for (int frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame) {
+        if (!RunOnce(true)) {
+            break;
+        }
+        if (afterFrame) {
+            afterFrame(impl_->frame);
+        }
+    }
+}
+
+bool SdlBackend::RunOnce(bool mayWait) {
+    HandleEvents(mayWait);
+    if (impl_->quit || engine_.QuitRequested()) {
+        return false;
+    }
+    auto now = std::chrono::steady_clock::now();
+    double dt = std::chrono::duration<double>(now - impl_->last).count();
+    impl_->last = now;
+    engine_.Step(dt);
+    ++impl_->frame;
+    Draw();
+    if (engine_.Focused() != nullptr && !impl_->textInput) {
+        SDL_StartTextInput();
+        impl_->textInput = true;
+    } else if (engine_.Focused() == nullptr && impl_->textInput) {
+        SDL_StopTextInput();
+        impl_->textInput = false;
+    }
+    return !engine_.QuitRequested();
+}
+
+void SdlBackend::HandleEvents(bool mayWait) {
+    // Sleep while nothing moves: until an event, a routine's deadline or the longest idle wait.
+    double wait = impl_->dirty ? 0 : engine_.IdleWaitSeconds(options_.idleWaitSeconds);
+    SDL_Event e;
+    bool have = false;
+    if (mayWait && wait > 0) {
+        have = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000))) == 1;
+    } else {
+        have = SDL_PollEvent(&e) == 1;
+    }
+    int w = 0;
+    int h = 0;
+    int windowW = 0;
+    int windowH = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    SDL_GetWindowSize(impl_->window, &windowW, &windowH);
+    float toPixelsX = windowW > 0 ? static_cast<float>(w) / static_cast<float>(windowW) : 1;
+    float toPixelsY = windowH > 0 ? static_cast<float>(h) / static_cast<float>(windowH) : 1;
+    while (have) {
+        impl_->dirty = true;
+        switch (e.type) {
+            case SDL_QUIT:
+                impl_->quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+                    engine_.SetScreenSize(w, h);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                // Touches arrive as finger events; their mouse copies are left out.
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    engine_.ClickAt(static_cast<float>(e.button.x) * toPixelsX,
+                                    static_cast<float>(e.button.y) * toPixelsY);
+                }
+                break;
+            case SDL_FINGERUP:
+                engine_.ClickAt(e.tfinger.x * static_cast<float>(w),
+                                e.tfinger.y * static_cast<float>(h));
+                break;
+            case SDL_TEXTINPUT:
+                engine_.TypeText(e.text.text);
+                break;
+            case SDL_KEYDOWN: {
+                SDL_Keycode key = e.key.keysym.sym;
+                if (key == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) != 0) {
+                    if (char* clip = SDL_GetClipboardText(); clip != nullptr) {
+                        engine_.TypeText(clip);
+                        SDL_free(clip);
+                    }
+                } else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+                    engine_.PressKey(Key::Escape);
+                } else if (key == SDLK_BACKSPACE) {
+                    engine_.PressKey(Key::Backspace);
+                } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+                    engine_.PressKey(Key::Enter);
+                } else if (key == SDLK_TAB) {
+                    engine_.PressKey(Key::Tab);
+                } else if (key == SDLK_LEFT) {
+                    engine_.PressKey(Key::Left);
+                } else if (key == SDLK_RIGHT) {
+                    engine_.PressKey(Key::Right);
+                } else if (key == SDLK_UP) {
+                    engine_.PressKey(Key::Up);
+                } else if (key == SDLK_DOWN) {
+                    engine_.PressKey(Key::Down);
+                } else if (key == SDLK_SPACE) {
+                    engine_.PressKey(Key::Space);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        have = SDL_PollEvent(&e) == 1;
+    }
+}
+
+void SdlBackend::Draw() {
+    const std::vector<DrawCommand>& commands = engine_.BuildFrame();
+    std::uint64_t fingerprint = Fingerprint(commands);
+    bool changed = fingerprint != impl_->lastFingerprint || impl_->dirty;
+    impl_->lastFingerprint = fingerprint;
+    impl_->dirty = false;
+    if (!changed) {
+        return;
+    }
+    auto started = std::chrono::steady_clock::now();
+    Paint(commands);
+    SDL_RenderPresent(impl_->renderer);
+    ++drawn_;
+    if (drawn_ % 600 == 0) {
+        impl_->TrimTexts();
+    }
+    // Without vsync the frame rate is capped here, so an animation does not spin a core.
+    double budget = 1.0 / std::max(1, options_.maxFramesPerSecond);
+    double spent =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (spent < budget) {
+        SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+    }
+}
+
+void SdlBackend::Paint(const std::vector<DrawCommand>& commands) {
+    SDL_Renderer* r = impl_->renderer;
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    for (const auto& cmd : commands) {
+        const Color& c = cmd.color;
+        SDL_FRect dst{cmd.rect.x, cmd.rect.y, cmd.rect.w, cmd.rect.h};
+        switch (cmd.kind) {
+            case DrawCommand::Kind::Rect:
+                SDL_SetRenderDrawColor(r, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+                SDL_RenderFillRectF(r, &dst);
+                break;
+            case DrawCommand::Kind::Sprite: {
+                SDL_Texture* texture = impl_->Sprite(*cmd.sprite);
+                if (texture == nullptr) {
+                    break;
+                }
+                SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
+                SDL_SetTextureAlphaMod(texture, Byte(c.a));
+                auto sw = static_cast<float>(cmd.sprite->width);
+                auto sh = static_cast<float>(cmd.sprite->height);
+                SDL_Rect src{static_cast<int>(cmd.uv.x * sw), static_cast<int>(cmd.uv.y * sh),
+                             std::max(1, static_cast<int>(cmd.uv.w * sw)),
+                             std::max(1, static_cast<int>(cmd.uv.h * sh))};
+                int flip =
+                    (cmd.flipX ? SDL_FLIP_HORIZONTAL : 0) | (cmd.flipY ? SDL_FLIP_VERTICAL : 0);
+                SDL_RenderCopyExF(r, texture, &src, &dst, -cmd.rotation, nullptr,
+                                  static_cast<SDL_RendererFlip>(flip));
+                break;
+            }
+            case DrawCommand::Kind::Text: {
+                auto measure = [this](std::string_view text, float px, bool bold) {
+                    return impl_->Measure(text, px, bold);
+                };
+                TextLayout::Result laid = TextLayout::Lay(cmd, measure);
+                int px = std::max(1, static_cast<int>(std::lround(laid.px)));
+                for (const auto& line : laid.lines) {
+                    const Impl::TextTexture* t = impl_->Text(line.text, px, cmd.bold);
+                    if (t == nullptr || t->texture == nullptr) {
+                        continue;
+                    }
+                    SDL_SetTextureColorMod(t->texture, Byte(c.r), Byte(c.g), Byte(c.b));
+                    SDL_SetTextureAlphaMod(t->texture, Byte(c.a));
+                    SDL_FRect to{line.x, line.y, static_cast<float>(t->w),
+                                 static_cast<float>(t->h)};
+                    SDL_RenderCopyF(r, t->texture, nullptr, &to);
+                }
+                break;
+            }
+        }
+    }
+}
+
+Image SdlBackend::CaptureScreen() {
+    Paint(engine_.BuildFrame());
+    int w = ScreenWidth();
+    int h = ScreenHeight();
+    Image shot(w, h);
+    bool read = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                     shot.rgba.data(), w * 4) == 0;
+    SDL_RenderPresent(impl_->renderer);
+    if (!read) {
+        DebugLog::Write(std::string("Screen capture failed: ") + SDL_GetError());
+        return {};
+    }
+    return shot;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Backend.h"
+#include "engine/Engine.h"
+
+namespace engine {
+
+struct SdlOptions {
+    int width = 1280;
+    int height = 720;
+    std::string title = "Truco";
+    bool software = false;  // the software renderer even when a GPU one is there
+    bool audio = true;      // open an audio device (the game runs on without one)
+    int maxFramesPerSecond = 60;
+    double idleWaitSeconds = 0.1;  // longest sleep between frames when nothing moves
+};
+
+// The window: an SDL2 window (resizable) with a hardware renderer (software when there is
+// none), textures kept per sprite and per line of text, SDL_ttf with DejaVu Sans, sound through
+// an SDL audio device fed by the engine's mixer, mouse and touch as clicks, the keyboard for
+// input fields and Esc for back. When nothing moves it sleeps in the event wait instead of
+// drawing, so a still screen costs next to nothing.
+class SdlBackend : public Backend {
+  public:
+    // Throws std::runtime_error when SDL cannot open a window.
+    SdlBackend(Engine& engine, SdlOptions options = {});
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Runs until the window closes or the engine quits (or maxFrames frames, when positive).
+    // afterFrame runs after each drawn frame.
+    void Run(int maxFrames = 0, const std::function<void(std::uint64_t frame)>& afterFrame = {});
+    // One pass of the loop: events, a frame, drawing when something changed. False once the
+    // game should end.
+    bool RunOnce(bool mayWait);
+
+    int ScreenWidth() const override;
+    int ScreenHeight() const override;
+    Image CaptureScreen() override;
+    // Frames actually drawn (a still screen draws none).
+    std::uint64_t DrawnFrames() const { return drawn_; }
+    const std::string& RendererName() const { return rendererName_; }
+
+  private:
+    struct Impl;
+    void HandleEvents(bool mayWait);
+    void Draw();
+    void Paint(const std::vector<DrawCommand>& commands);
+
+    Engine& engine_;
+    SdlOptions options_;
+    std::unique_ptr<Impl> impl_;
+    std::uint64_t drawn_ = 0;
+    std::string rendererName_;
+};
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#ifdef TRUCO_HAVE_SDL_BACKEND
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "EngineTestKit.h"
+#include "engine/sdl/SdlBackend.h"
+
+// SDL and its drivers keep a few allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libSDL2\nleak:libX11\nleak:libdbus\nleak:libfontconfig\n";
+}
+
+namespace {
+
+// The window backend on SDL's offscreen video driver and dummy audio: no display, no sound card.
+class SdlBackendTest : public ::testing::Test {
+  protected:
+    SdlBackendTest() {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::DebugLog::SetSink([](const std::string&) {});
+    }
+    ~SdlBackendTest() override { engine::DebugLog::SetSink({}); }
+};
+
+TEST_F(SdlBackendTest, DrawsTheDemoSceneAndTurnsMouseClicksIntoClicks) {
+    engine::Engine e(enginetest::kData);
+    e.Sprites().SetGenerator([](std::string_view) -> std::optional<engine::Image> {
+        engine::Image img(8, 8);
+        for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
+            img.rgba[i] = 220;
+            img.rgba[i + 3] = 255;
+        }
+        return img;
+    });
+    int plays = 0;
+    e.Operations().Register("Play", [&](engine::GameObject&, engine::GameObject*) { ++plays; });
+    engine::SdlOptions options;
+    options.software = true;
+    std::unique_ptr<engine::SdlBackend> window;
+    try {
+        window = std::make_unique<engine::SdlBackend>(e, options);
+    } catch (const std::exception& ex) {
+        GTEST_SKIP() << "no SDL offscreen video here: " << ex.what();
+    }
+    e.LoadScene(0);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(window->RunOnce(false));
+    }
+    EXPECT_GE(window->DrawnFrames(), 1u);
+    std::uint64_t drawn = window->DrawnFrames();
+    window->RunOnce(false);
+    window->RunOnce(false);
+    EXPECT_EQ(window->DrawnFrames(), drawn) << "a still screen is not drawn again";
+
+    engine::Image shot = window->CaptureScreen();
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < shot.rgba.size(); i += 4 * 97) {
+        colours.insert(std::uint32_t{shot.rgba[i]} << 16 | std::uint32_t{shot.rgba[i + 1]} << 8 |
+                       shot.rgba[i + 2]);
+    }
+    EXPECT_GT(colours.size(), 4u) << "the screenshot is not blank";
+
+    // A left click on btnPlay, at (-300, 120) from the centre.
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event click{};
+        click.type = type;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.x = 640 - 300;
+        click.button.y = 360 - 120;
+        SDL_PushEvent(&click);
+    }
+    window->RunOnce(false);
+    EXPECT_EQ(plays, 1);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window->RunOnce(false));
+}
+
+}  // namespace
+
+#endif
