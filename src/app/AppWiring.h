@@ -1,0 +1,21 @@
+#pragma once
+
+#include "view/UIViewServices.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace truco {
+
+// Joins the game to an engine: the generated pictures and sounds (made the first time they are
+// asked for), the behaviours the scene files name, the catalog's language and the game's clock
+// on the engine's frame clock. The same wiring serves the window, the headless runs and tests.
+class AppWiring {
+  public:
+    static void Wire(engine::Engine& engine, const UIViewServices& services);
+    // Puts the catalog's language and the game's clock back on their own sources.
+    static void Unwire();
+};
+
+}  // namespace truco

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "view/UIViewServices.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace truco {
+
+// The presentation single instance: every screen of the game is filled through it and every
+// button of the scenes calls one of its operations. The object that carries it in the first
+// scene becomes the instance and survives every later scene load; copies brought by later
+// scenes remove themselves.
+//
+// One class over several files: UIViewShell.cpp (life, scenes, navigation, settings, links,
+// leaving), UIViewMainMenu.cpp, UIViewConfiguration.cpp, UIViewTableTexts.cpp (the fixed texts
+// of both tables), UIViewShare.cpp; the table's own operations live in UIViewTable*.cpp.
+class UIView : public engine::Behaviour {
+  public:
+    // ===== Shell: constants, life and scenes =====================================================
+    static constexpr int PRIVATEROOMCOST = 3;
+    static constexpr int PUBLICROOMCOST = 1;
+    // A full-screen advertisement is shown at hands whose number is a multiple of this.
+    static constexpr int FREQADS = 2;
+    // The exclusive upper bound of bot avatar numbers: bots use avatars 1 to 13.
+    static constexpr int NUMBEROFBOTS = 14;
+    static constexpr int SCENE_COUNT = 10;
+    static constexpr int SCENE_MAIN_MENU = 0;
+    static constexpr int SCENE_GAME_SINGLE = 1;
+    static constexpr int SCENE_STATISTICS = 2;
+    static constexpr int SCENE_STORE = 3;
+    static constexpr int SCENE_CONFIGURATION = 4;
+    static constexpr int SCENE_LOBBY = 5;
+    static constexpr int SCENE_GAME_MULT = 6;
+    static constexpr int SCENE_LOGIN = 7;
+    static constexpr int SCENE_ACHIEVEMENTS = 8;
+    static constexpr int SCENE_LEADERBOARDS = 9;
+    // The settings store keys and their defaults.
+    static constexpr std::string_view KEY_LANGUAGE = "Language";
+    static constexpr std::string_view KEY_MUSIC = "Music";
+    static constexpr std::string_view KEY_SFX = "SFX";
+    static constexpr std::string_view KEY_TYPE_DECK = "TypeDeck";
+    static constexpr int DEFAULT_LANGUAGE = 0;
+    static constexpr int DEFAULT_MUSIC = 1;
+    static constexpr int DEFAULT_SFX = 1;
+    static constexpr int DEFAULT_TYPE_DECK = 0;
+    static constexpr int LANGUAGE_COUNT = 6;
+
+    explicit UIView(UIViewServices services);
+    ~UIView() override;
+    UIView(const UIView&) = delete;
+    UIView& operator=(const UIView&) = delete;
+
+    // The single instance, or nullptr before the first scene started (or after it went away).
+    static UIView* Instance() { return _instance.load(std::memory_order_acquire); }
+    // The language the catalog should speak: the instance's setting, English without one. Safe
+    // from any thread; the app installs it as the catalog's language provider.
+    static int LanguageOfInstance();
+
+    void Start() override;
+    void OnDestroy() override;
+
+    // Called by the engine after every scene load: records the scene and fills its screen.
+    void LoadingScene(int scene);
+
+    // An object of the loaded scene by name; GameException naming it when the scene lacks it.
+    engine::GameObject& Find(std::string_view name) const;
+
+    // Every object name the shell looks up in a scene, so that tests can check the scene files.
+    static std::vector<std::string_view> ShellObjectNames(int scene);
+
+    // ===== Shell: state read by every part of the game =========================================
+    int CurrentScene = -1;
+    int MyPositionMultiplayer = 0;
+    int CurrentPageItem = 0;
+
+    int CurrentLanguage() const { return _currentLanguage.load(std::memory_order_relaxed); }
+    int StatusMusic() const { return _statusMusic; }
+    int StatusSFX() const { return _statusSFX; }
+    int StatusTypeDeck() const { return _statusTypeDeck; }
+    int CostPrivateRoom() const { return _costPrivateRoom; }
+    int CostPublicRoom() const { return _costPublicRoom; }
+    const std::vector<int>& Bots() const { return _bots; }
+    bool StatusMenuOptions() const { return _statusMenuOptions; }
+    bool CheckLogin() const { return _checkLogin; }
+    const std::string& NumberVersion() const { return _numberVersion; }
+
+    // ===== Shell: navigation (buttons of the scenes) ===========================================
+    void BtnGoSceneGameSingle();
+    void BtnConfig();
+    void BtnGoSceneMainMenu();
+    void BtnGoSceneStatistics();
+    void BtnShowAchievements();
+    void BtnShowLeaderboard();
+    void BtnHideConnectPanel();
+    void BtnGoSceneStore();
+    void BtnMultiplayer();
+    void BtnShowHideMenuOptions();
+    void BtnInfo();
+    void BtnHelp();
+    void BtnExitApp();
+    void BtnShareScreenShoot();
+
+    // ===== Shell: filling screens ===============================================================
+    void UpdateMainMenuScene();
+    void UpdateConfigurationsScene();
+    void UpdateGameScene();
+    void UpdateGameMultScene();
+    // The screens that later parts of the game fill in full: their title and back button.
+    void UpdateStatisticsScene();
+    void UpdateStoreScene();
+    void UpdatePrepareMultiplayerScene();
+    void UpdateLoginScene();
+    void UpdateAchievementScene();
+    void UpdateLeaderboardsScene();
+
+    // ===== Shell: settings changes (controls of the configuration screen) ======================
+    void ChangeLanguage();
+    void ChangeStatusMusic();
+    void ChangeStatusSFX();
+    void ChangeStatusTypeDeck();
+
+    // ===== Table (single-player and multiplayer) ===============================================
+
+  private:
+    // ===== Shell ================================================================================
+    void RegisterShellOperations();
+    void UnregisterOperations();
+    void Register(std::string name, void (UIView::*operation)());
+    void LoadScene(int scene);
+    void PlayClick() const;
+    // Reads a setting, creating it with its default when absent; says whether it was there.
+    std::pair<int, bool> ReadSetting(std::string_view key, int defaultValue) const;
+    void StoreSetting(std::string_view key, int value) const;
+    void ReadSettings(bool& musicKeyPresent);
+    void UpdateTitleAndBack(const std::string& title);
+    void UpdateTableTexts(bool singlePlayer);
+    void UpdateSfxButton();
+    void OpenPage(const std::string& url) const;
+    void ShareScreenShot();
+
+    static std::atomic<UIView*> _instance;
+
+    UIViewServices _services;
+    bool _isInstance = false;
+    std::uint64_t _sceneListener = 0;
+    std::vector<std::string> _operations;
+
+    std::atomic<int> _currentLanguage{DEFAULT_LANGUAGE};
+    int _statusMusic = DEFAULT_MUSIC;
+    int _statusSFX = DEFAULT_SFX;
+    int _statusTypeDeck = DEFAULT_TYPE_DECK;
+    int _costPrivateRoom = 0;
+    int _costPublicRoom = 0;
+    std::vector<int> _bots;
+    bool _statusMenuOptions = false;
+    bool _checkLogin = false;
+    std::string _numberVersion;
+
+    // ===== Table ================================================================================
+};
+
+}  // namespace truco

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "text/Translate.h"
+
+// The fixed texts of the shell's screens: which object shows which catalog entry. The fills
+// walk these tables, and UIView::ShellObjectNames lists them for the checks of the scene files.
+namespace truco::screen_texts {
+
+struct SceneText {
+    std::string_view Object;
+    std::string (*Text)();
+};
+
+inline constexpr std::array MAIN_MENU = {
+    SceneText{"textTitle", &Translate::TitleMainMenu},
+    SceneText{"textSubTitle", &Translate::SubTitle},
+    SceneText{"textBtnSingle", &Translate::SinglePlayer},
+    SceneText{"textBtnStore", &Translate::Store},
+    SceneText{"textBtnStatistics", &Translate::Statistics},
+    SceneText{"textBtnExit", &Translate::Exit},
+    SceneText{"textTitlePanelDailyRewards", &Translate::TitleDailyRewards},
+};
+
+// The raises on the main menu's cards, each followed by " !".
+inline constexpr std::array MAIN_MENU_CALLS = {
+    SceneText{"txtSix", &Translate::Six},
+    SceneText{"txtNine", &Translate::Nine},
+    SceneText{"txtTwelve", &Translate::Twelve},
+};
+
+inline constexpr std::array CONFIGURATION = {
+    SceneText{"textTitleGeneral", &Translate::General},
+    SceneText{"textTitleScene", &Translate::TitleConfig},
+    SceneText{"textLanguage", &Translate::Language},
+    SceneText{"textMusic", &Translate::Music},
+    SceneText{"textEffects", &Translate::Effects},
+    SceneText{"textBtnBack", &Translate::Back},
+    SceneText{"textTitleSingleplayer", &Translate::SinglePlayer},
+    SceneText{"textTypeDeck", &Translate::Deck},
+    SceneText{"LabelDirty", &Translate::Dirty},
+    SceneText{"LabelClean", &Translate::Clean},
+    SceneText{"textTitleAbout", &Translate::About},
+    SceneText{"textVersion", &Translate::Version},
+    SceneText{"textDevelopment", &Translate::CreatedBy},
+    SceneText{"textNameCreater", &Translate::NameCreater},
+};
+
+// The names of the languages in the order of the language index.
+inline constexpr std::array LANGUAGE_NAMES = {
+    &Translate::English, &Translate::Portuguese, &Translate::Spanish,
+    &Translate::French,  &Translate::Italian,    &Translate::German,
+};
+
+// Texts of both tables, then those of the single-player table only.
+inline constexpr std::array BOTH_TABLES = {
+    SceneText{"txtPartnerCards", &Translate::PartnerCards},
+    SceneText{"txtTitleTrumpCards", &Translate::ListTrumps},
+    SceneText{"textBtnAgree", &Translate::Accept},
+    SceneText{"txtBtnAgreeHandEleven", &Translate::Accept},
+    SceneText{"textBtnDisagree", &Translate::Run},
+    SceneText{"txtBtnDisagreeHandEleve", &Translate::Run},
+};
+
+inline constexpr std::array SINGLE_TABLE = {
+    SceneText{"textPause", &Translate::Pause},
+    SceneText{"txtHowToPlay", &Translate::HowToPlay},
+};
+
+}  // namespace truco::screen_texts
