@@ -10,18 +10,13 @@
 #include "EngineTestKit.h"
 #include "engine/sdl/SdlBackend.h"
 
-// SDL and its drivers keep a few allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libSDL2\nleak:libX11\nleak:libdbus\nleak:libfontconfig\n";
-}
-
 namespace {
 
-// The window backend on SDL's offscreen video driver and dummy audio: no display, no sound card.
+// The window backend on SDL's dummy video and audio drivers: no display, no sound card.
 class SdlBackendTest : public ::testing::Test {
   protected:
     SdlBackendTest() {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::DebugLog::SetSink([](const std::string&) {});
     }
@@ -46,7 +41,7 @@ TEST_F(SdlBackendTest, DrawsTheDemoSceneAndTurnsMouseClicksIntoClicks) {
     try {
         window = std::make_unique<engine::SdlBackend>(e, options);
     } catch (const std::exception& ex) {
-        GTEST_SKIP() << "no SDL offscreen video here: " << ex.what();
+        GTEST_SKIP() << "no SDL dummy video here: " << ex.what();
     }
     e.LoadScene(0);
     for (int i = 0; i < 5; ++i) {
