@@ -56,15 +56,15 @@ void Canvas::Build(const std::vector<GameObject*>& roots, Sprites& sprites,
     targets_.clear();
     Vec2 root = RootSize();
     for (GameObject* r : roots) {
-        LayoutNode(*r, RectF{0, 0, root.x, root.y}, Affine{}, true, sprites);
+        LayoutNode(*r, RectF{0, 0, root.x, root.y}, Affine{}, Vec2{}, nullptr, sprites);
     }
     if (openDropdown != nullptr && openDropdown->Dropdown() != nullptr && openDropdown->IsShown()) {
         EmitDropdownList(*openDropdown);
     }
 }
 
-void Canvas::LayoutNode(GameObject& o, const RectF& parentRect, const Affine& parent, bool shown,
-                        Sprites& sprites) {
+void Canvas::LayoutNode(GameObject& o, const RectF& parentRect, const Affine& parent, Vec2 shift,
+                        const RectF* clip, Sprites& sprites) {
     if (o.IsDestroyed()) {
         return;
     }
@@ -76,8 +76,8 @@ void Canvas::LayoutNode(GameObject& o, const RectF& parentRect, const Affine& pa
     float maxY = parentRect.y + parentRect.h * r.anchorMax.y;
     float w = (maxX - minX) + r.size.x;
     float h = (maxY - minY) + r.size.y;
-    float pivotX = minX + (maxX - minX) * r.pivot.x + r.position.x;
-    float pivotY = minY + (maxY - minY) * r.pivot.y + r.position.y;
+    float pivotX = minX + (maxX - minX) * r.pivot.x + r.position.x + shift.x;
+    float pivotY = minY + (maxY - minY) * r.pivot.y + r.position.y + shift.y;
     RectF local{pivotX - w * r.pivot.x, pivotY - h * r.pivot.y, w, h};
 
     // Own scale about the pivot, then the parent's mapping.
@@ -95,21 +95,134 @@ void Canvas::LayoutNode(GameObject& o, const RectF& parentRect, const Affine& pa
     o.flipX_ = a.sx < 0;
     o.flipY_ = a.sy < 0;
 
-    bool visible = shown && o.Active() && r.scale.x != 0 && r.scale.y != 0;
+    bool visible = o.Active() && r.scale.x != 0 && r.scale.y != 0;
     if (!visible) {
         return;
     }
-    Emit(o, a, sprites);
+    Emit(o, a, clip, sprites);
+    if (o.Layout() != nullptr) {
+        Arrange(o, local);
+    }
+    RectF inner;
+    const RectF* childClip = clip;
+    if (o.ClipsChildren()) {
+        inner = ToScreen(o.worldRect_);
+        if (clip != nullptr) {
+            inner = inner.Intersect(*clip);
+        }
+        childClip = &inner;
+    }
+    GameObject* content = nullptr;
+    Vec2 contentShift;
+    if (ScrollPart* scroll = o.Scroll()) {
+        content = o.FindChild(scroll->content);
+        float extent = content != nullptr ? ScrollExtent(o, local) : 0;
+        scroll->offset = std::clamp(scroll->offset, 0.0f, extent);
+        contentShift = scroll->vertical ? Vec2{0, scroll->offset} : Vec2{-scroll->offset, 0};
+    }
     for (const auto& child : o.children_) {
-        LayoutNode(*child, local, a, true, sprites);
+        LayoutNode(*child, local, a, child.get() == content ? contentShift : Vec2{}, childClip,
+                   sprites);
     }
 }
 
-void Canvas::Emit(GameObject& o, const Affine& a, Sprites& sprites) {
+float Canvas::ScrollExtent(GameObject& view, const RectF& rect) {
+    GameObject* content = view.FindChild(view.Scroll()->content);
+    const RectTransform& c = content->rect;
+    if (view.Scroll()->vertical) {
+        float height = (c.anchorMax.y - c.anchorMin.y) * rect.h + c.size.y;
+        return std::max(0.0f, height - rect.h);
+    }
+    float width = (c.anchorMax.x - c.anchorMin.x) * rect.w + c.size.x;
+    return std::max(0.0f, width - rect.w);
+}
+
+void Canvas::Arrange(GameObject& o, const RectF& rect) {
+    const LayoutGroupPart& g = *o.Layout();
+    std::vector<GameObject*> items;
+    for (const auto& child : o.children_) {
+        if (!child->IsDestroyed() && child->Active()) {
+            items.push_back(child.get());
+        }
+    }
+    float innerW = rect.w - g.padLeft - g.padRight;
+    float innerH = rect.h - g.padTop - g.padBottom;
+    auto place = [](GameObject& child, float left, float top) {
+        // Anchored at the top-left corner of the group, y pointing up.
+        RectTransform& t = child.rect;
+        t.anchorMin = t.anchorMax = {0, 1};
+        t.pivot = {0.5f, 0.5f};
+        t.position = {left + t.size.x / 2, -(top + t.size.y / 2)};
+    };
+    auto alignedStart = [](float free, int align) {
+        return align == 0 ? 0.0f : align == 1 ? free / 2 : free;
+    };
+    int hAlign = g.hAlign == HAlign::Left ? 0 : g.hAlign == HAlign::Center ? 1 : 2;
+    int vAlign = g.vAlign == VAlign::Top ? 0 : g.vAlign == VAlign::Middle ? 1 : 2;
+
+    if (g.direction == LayoutDirection::Grid) {
+        int columns = g.columns;
+        if (columns <= 0) {
+            columns = std::max(
+                1, static_cast<int>((innerW + g.spacing.x) / (g.cellSize.x + g.spacing.x)));
+        }
+        int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
+        int used = std::min(columns, static_cast<int>(items.size()));
+        float gridW = static_cast<float>(used) * (g.cellSize.x + g.spacing.x) - g.spacing.x;
+        float gridH = static_cast<float>(rows) * (g.cellSize.y + g.spacing.y) - g.spacing.y;
+        float left = g.padLeft + alignedStart(innerW - gridW, hAlign);
+        float top = g.padTop + (g.fitContent ? 0 : alignedStart(innerH - gridH, vAlign));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            items[i]->rect.size = g.cellSize;
+            int col = static_cast<int>(i) % columns;
+            int row = static_cast<int>(i) / columns;
+            place(*items[i], left + static_cast<float>(col) * (g.cellSize.x + g.spacing.x),
+                  top + static_cast<float>(row) * (g.cellSize.y + g.spacing.y));
+        }
+        if (g.fitContent) {
+            RectTransform& own = o.rect;
+            own.size.y = std::max(0.0f, gridH) + g.padTop + g.padBottom -
+                         (own.anchorMax.y - own.anchorMin.y) * (rect.h - own.size.y);
+        }
+        return;
+    }
+
+    bool across = g.direction == LayoutDirection::Horizontal;
+    float total = 0;
+    for (GameObject* item : items) {
+        total += across ? item->rect.size.x : item->rect.size.y;
+    }
+    float gap = across ? g.spacing.x : g.spacing.y;
+    total += items.empty() ? 0 : gap * static_cast<float>(items.size() - 1);
+    float cursor = across ? g.padLeft + alignedStart(innerW - total, hAlign)
+                          : g.padTop + (g.fitContent ? 0 : alignedStart(innerH - total, vAlign));
+    for (GameObject* item : items) {
+        const Vec2& size = item->rect.size;
+        if (across) {
+            place(*item, cursor, g.padTop + alignedStart(innerH - size.y, vAlign));
+            cursor += size.x + gap;
+        } else {
+            place(*item, g.padLeft + alignedStart(innerW - size.x, hAlign), cursor);
+            cursor += size.y + gap;
+        }
+    }
+    if (g.fitContent) {
+        RectTransform& own = o.rect;
+        float stretched =
+            across ? (own.anchorMax.x - own.anchorMin.x) : (own.anchorMax.y - own.anchorMin.y);
+        float parentSpan = across ? rect.w - own.size.x : rect.h - own.size.y;
+        float wanted = total + (across ? g.padLeft + g.padRight : g.padTop + g.padBottom);
+        (across ? own.size.x : own.size.y) = wanted - stretched * parentSpan;
+    }
+}
+
+void Canvas::Emit(GameObject& o, const Affine& a, const RectF* clip, Sprites& sprites) {
     RectF screen = ToScreen(o.worldRect_);
-    bool onScreen =
-        !screen.Intersect(RectF{0, 0, static_cast<float>(width_), static_cast<float>(height_)})
-             .Empty();
+    RectF visibleArea = clip != nullptr
+                            ? *clip
+                            : RectF{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+    bool onScreen = !screen.Intersect(visibleArea).Empty();
+    std::size_t firstCommand = commands_.size();
     bool catches = false;
 
     if (ImagePart* image = o.Image()) {
@@ -181,8 +294,14 @@ void Canvas::Emit(GameObject& o, const Affine& a, Sprites& sprites) {
     }
     catches = catches || o.Button() != nullptr || o.Toggle() != nullptr ||
               o.Dropdown() != nullptr || o.InputField() != nullptr;
-    if (catches) {
-        targets_.push_back({screen, &o, -1});
+    if (clip != nullptr) {
+        for (std::size_t i = firstCommand; i < commands_.size(); ++i) {
+            commands_[i].clipped = true;
+            commands_[i].clip = *clip;
+        }
+    }
+    if (catches && onScreen) {
+        targets_.push_back({screen.Intersect(visibleArea), &o, -1});
     }
 }
 

@@ -47,9 +47,11 @@ class Canvas {
     struct Affine {
         float sx = 1, sy = 1, tx = 0, ty = 0;
     };
-    void LayoutNode(GameObject& object, const RectF& parentRect, const Affine& parent, bool shown,
-                    Sprites& sprites);
-    void Emit(GameObject& object, const Affine& a, Sprites& sprites);
+    void LayoutNode(GameObject& object, const RectF& parentRect, const Affine& parent, Vec2 shift,
+                    const RectF* clip, Sprites& sprites);
+    void Emit(GameObject& object, const Affine& a, const RectF* clip, Sprites& sprites);
+    static void Arrange(GameObject& object, const RectF& rect);
+    static float ScrollExtent(GameObject& view, const RectF& rect);
     void EmitDropdownList(GameObject& dropdown);
 
     int width_ = 1280;

@@ -19,6 +19,9 @@ struct DrawCommand {
     RectF rect;
     Color color;
     const GameObject* source = nullptr;
+    // Set inside a scroll view or another clipping object: nothing outside clip is drawn.
+    bool clipped = false;
+    RectF clip;
 
     // Sprite: the part of the picture shown (fractions of its width and height, y down).
     const Image* sprite = nullptr;

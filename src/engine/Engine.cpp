@@ -591,6 +591,23 @@ bool Engine::ClickAt(float px, float py) {
     return Click(*hit.object);
 }
 
+bool Engine::Scroll(GameObject& object, float notches) {
+    for (GameObject* o = &object; o != nullptr; o = o->Parent()) {
+        if (ScrollPart* scroll = o->Scroll(); scroll != nullptr && o->IsShown()) {
+            scroll->offset = std::max(0.0f, scroll->offset + notches * scroll->wheelStep);
+            BuildFrame();  // clamps the offset to the content
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Engine::ScrollAt(float px, float py, float notches) {
+    BuildFrame();
+    Canvas::Hit hit = canvas_.HitTest(px, py);
+    return hit.object != nullptr && hit.option < 0 && Scroll(*hit.object, notches);
+}
+
 void Engine::TypeText(std::string_view utf8) {
     BusyScope busy(*this);
     if (focused_ != nullptr && focused_->InputField() != nullptr) {

@@ -119,6 +119,10 @@ class Engine {
     bool Click(std::string_view name);
     // A touch at a point of the screen in pixels (y down), hitting the topmost object there.
     bool ClickAt(float px, float py);
+    // Scrolls the scroll view under a point of the screen (or the one holding the object) by
+    // notches of its wheel step; positive moves on towards the end of the content.
+    bool ScrollAt(float px, float py, float notches);
+    bool Scroll(GameObject& object, float notches);
     void TypeText(std::string_view utf8);
     void PressKey(Key key);
     // Keys pressed since the last frame ended (read them in Update).

@@ -151,6 +151,20 @@ AudioSource& GameObject::AddAudio() {
     return *audio_;
 }
 
+LayoutGroupPart& GameObject::AddLayout() {
+    if (!layout_) {
+        layout_ = std::make_unique<LayoutGroupPart>();
+    }
+    return *layout_;
+}
+
+ScrollPart& GameObject::AddScroll() {
+    if (!scroll_) {
+        scroll_ = std::make_unique<ScrollPart>();
+    }
+    return *scroll_;
+}
+
 bool GameObject::Play(std::string_view state) {
     return animator_ != nullptr && animator_->Play(state);
 }

@@ -13,8 +13,10 @@
 #include "engine/DropdownPart.h"
 #include "engine/ImagePart.h"
 #include "engine/InputFieldPart.h"
+#include "engine/LayoutGroupPart.h"
 #include "engine/RectF.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollPart.h"
 #include "engine/TextPart.h"
 #include "engine/TogglePart.h"
 
@@ -73,6 +75,8 @@ class GameObject {
     InputFieldPart* InputField() const { return inputField_.get(); }
     engine::Animator* Animator() const { return animator_.get(); }
     AudioSource* Audio() const { return audio_.get(); }
+    LayoutGroupPart* Layout() const { return layout_.get(); }
+    ScrollPart* Scroll() const { return scroll_.get(); }
     TextPart& AddText();
     ImagePart& AddImage();
     ButtonPart& AddButton();
@@ -81,6 +85,12 @@ class GameObject {
     InputFieldPart& AddInputField();
     engine::Animator& AddAnimator();
     AudioSource& AddAudio();
+    LayoutGroupPart& AddLayout();
+    ScrollPart& AddScroll();
+
+    // Whether what is drawn below the object is cut to its rectangle (always for a scroll view).
+    bool ClipsChildren() const { return clip_ || scroll_ != nullptr; }
+    void SetClipsChildren(bool clip) { clip_ = clip; }
 
     // Text of the text part, creating the part if needed.
     void SetText(std::string value) { AddText().value = std::move(value); }
@@ -139,6 +149,9 @@ class GameObject {
     std::unique_ptr<InputFieldPart> inputField_;
     std::unique_ptr<engine::Animator> animator_;
     std::unique_ptr<AudioSource> audio_;
+    std::unique_ptr<LayoutGroupPart> layout_;
+    std::unique_ptr<ScrollPart> scroll_;
+    bool clip_ = false;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
 
     RectF worldRect_;

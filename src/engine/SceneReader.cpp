@@ -254,6 +254,46 @@ void ReadInputField(const Fields& f, InputFieldPart& i) {
     i.onEndEdit = f.String("onEndEdit");
 }
 
+void ReadLayout(const Fields& f, LayoutGroupPart& g) {
+    f.Allow({"direction", "spacing", "padding", "align", "valign", "cellSize", "columns",
+             "fitContent"});
+    std::string direction = f.String("direction", "horizontal");
+    if (direction == "horizontal") {
+        g.direction = LayoutDirection::Horizontal;
+    } else if (direction == "vertical") {
+        g.direction = LayoutDirection::Vertical;
+    } else if (direction == "grid") {
+        g.direction = LayoutDirection::Grid;
+    } else {
+        f.Fail("direction", "must be horizontal, vertical or grid");
+    }
+    if (f.Has("spacing") && f.Get("spacing").is_number()) {
+        float s = f.Get("spacing").get<float>();
+        g.spacing = {s, s};
+    } else {
+        g.spacing = f.Pair("spacing", g.spacing);
+    }
+    if (f.Has("padding")) {
+        auto p = f.Numbers("padding", 4, 4);
+        g.padLeft = p[0];
+        g.padRight = p[1];
+        g.padTop = p[2];
+        g.padBottom = p[3];
+    }
+    g.hAlign = ReadHAlign(f);
+    g.vAlign = ReadVAlign(f);
+    g.cellSize = f.Pair("cellSize", g.cellSize);
+    g.columns = f.Integer("columns", 0);
+    g.fitContent = f.Flag("fitContent", false);
+}
+
+void ReadScroll(const Fields& f, ScrollPart& s) {
+    f.Allow({"content", "vertical", "wheelStep"});
+    s.content = f.String("content", s.content);
+    s.vertical = f.Flag("vertical", true);
+    s.wheelStep = f.Number("wheelStep", s.wheelStep);
+}
+
 void ReadAudio(const Fields& f, AudioSource& a) {
     f.Allow({"clip", "music", "loop", "mute", "volume", "playOnAwake"});
     a.clip = f.Integer("clip", -1);
@@ -445,9 +485,10 @@ std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& object,
     if (name.empty()) {
         f.Fail("name", "every object needs a name");
     }
-    f.Allow({"name",   "anchorMin", "anchorMax",  "anchor",   "stretch", "pivot",      "position",
-             "size",   "scale",     "rotation",   "active",   "image",   "text",       "button",
-             "toggle", "dropdown",  "inputField", "animator", "audio",   "behaviours", "children"});
+    f.Allow({"name",     "anchorMin", "anchorMax", "anchor",   "stretch",    "pivot",
+             "position", "size",      "scale",     "rotation", "active",     "image",
+             "text",     "button",    "toggle",    "dropdown", "inputField", "animator",
+             "audio",    "layout",    "scroll",    "clip",     "behaviours", "children"});
 
     auto made = std::make_unique<GameObject>(name);
     RectTransform& r = made->rect;
@@ -494,6 +535,13 @@ std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& object,
     if (f.Has("audio")) {
         ReadAudio(part("audio"), made->AddAudio());
     }
+    if (f.Has("layout")) {
+        ReadLayout(part("layout"), made->AddLayout());
+    }
+    if (f.Has("scroll")) {
+        ReadScroll(part("scroll"), made->AddScroll());
+    }
+    made->SetClipsChildren(f.Flag("clip", false));
     if (f.Has("behaviours")) {
         const Json& list = f.Get("behaviours");
         if (!list.is_array()) {

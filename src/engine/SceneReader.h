@@ -52,6 +52,11 @@ class GameObject;
 //                                               "argument": "" } ] } ] },
 //     "audio": { "clip": 6, "music": "menu", "loop": false, "mute": false, "volume": 1,
 //                "playOnAwake": false },
+//     "layout": { "direction": "horizontal"|"vertical"|"grid", "spacing": s or [x, y],
+//                 "padding": [left, right, top, bottom], "align": ..., "valign": ...,
+//                 "cellSize": [w, h], "columns": 0, "fitContent": false },
+//     "scroll": { "content": "Content", "vertical": true, "wheelStep": 60 },
+//     "clip": false,                     cut what is drawn below to this rectangle
 //     "behaviours": ["UIView"],          names registered with Engine::Behaviours()
 //     "children": [ <object>, ... ] }
 //

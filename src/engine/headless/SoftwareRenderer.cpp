@@ -24,7 +24,10 @@ struct PixelSpan {
     int x0, y0, x1, y1;
 };
 
-PixelSpan Clip(const RectF& r, const Image& target) {
+PixelSpan Clip(RectF r, const Image& target, const DrawCommand& cmd) {
+    if (cmd.clipped) {
+        r = r.Intersect(cmd.clip);
+    }
     return {std::max(0, static_cast<int>(std::floor(r.x + 0.5f))),
             std::max(0, static_cast<int>(std::floor(r.y + 0.5f))),
             std::min(target.width, static_cast<int>(std::floor(r.x + r.w + 0.5f))),
@@ -62,7 +65,7 @@ Image SoftwareRenderer::Render(const std::vector<DrawCommand>& commands, int wid
 }
 
 void SoftwareRenderer::FillRect(Image& target, const DrawCommand& cmd) {
-    PixelSpan s = Clip(cmd.rect, target);
+    PixelSpan s = Clip(cmd.rect, target, cmd);
     const Color& c = cmd.color;
     for (int y = s.y0; y < s.y1; ++y) {
         for (int x = s.x0; x < s.x1; ++x) {
@@ -82,7 +85,7 @@ void SoftwareRenderer::DrawSprite(Image& target, const DrawCommand& cmd) {
     // The turned rectangle's bounds.
     float halfW = (std::abs(r.w * cosA) + std::abs(r.h * sinA)) / 2;
     float halfH = (std::abs(r.w * sinA) + std::abs(r.h * cosA)) / 2;
-    PixelSpan s = Clip(RectF{cx - halfW, cy - halfH, halfW * 2, halfH * 2}, target);
+    PixelSpan s = Clip(RectF{cx - halfW, cy - halfH, halfW * 2, halfH * 2}, target, cmd);
     const Color& tint = cmd.color;
     for (int y = s.y0; y < s.y1; ++y) {
         for (int x = s.x0; x < s.x1; ++x) {

@@ -376,6 +376,17 @@ void SdlBackend::HandleEvents(bool mayWait) {
                 }
                 break;
             }
+            case SDL_MOUSEWHEEL: {
+                int mx = 0;
+                int my = 0;
+                SDL_GetMouseState(&mx, &my);
+                float notches = static_cast<float>(e.wheel.y) *
+                                (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+                // Wheel up shows what lies above: the content moves down.
+                engine_.ScrollAt(static_cast<float>(mx) * toPixelsX,
+                                 static_cast<float>(my) * toPixelsY, -notches);
+                break;
+            }
             default:
                 break;
         }
@@ -412,8 +423,19 @@ void SdlBackend::Paint(const std::vector<DrawCommand>& commands) {
     SDL_Renderer* r = impl_->renderer;
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
+    bool clipping = false;
     for (const auto& cmd : commands) {
         const Color& c = cmd.color;
+        if (cmd.clipped) {
+            SDL_Rect area{static_cast<int>(cmd.clip.x), static_cast<int>(cmd.clip.y),
+                          static_cast<int>(std::ceil(cmd.clip.w)),
+                          static_cast<int>(std::ceil(cmd.clip.h))};
+            SDL_RenderSetClipRect(r, &area);
+            clipping = true;
+        } else if (clipping) {
+            SDL_RenderSetClipRect(r, nullptr);
+            clipping = false;
+        }
         SDL_FRect dst{cmd.rect.x, cmd.rect.y, cmd.rect.w, cmd.rect.h};
         switch (cmd.kind) {
             case DrawCommand::Kind::Rect:
