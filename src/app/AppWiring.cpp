@@ -1,7 +1,6 @@
 #include "app/AppWiring.h"
 
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "controller/SfxController.h"
@@ -10,29 +9,12 @@
 #include "text/Translate.h"
 #include "view/UIView.h"
 #include "view/art/ArtLibrary.h"
-#include "view/sound/SoundLibrary.h"
 
 namespace truco {
-
-namespace {
-
-constexpr std::string_view MENU_MUSIC = "menu";
-
-}  // namespace
 
 void AppWiring::Wire(engine::Engine& engine, const UIViewServices& services) {
     engine.Sprites().SetGenerator(
         [](std::string_view path) { return art::ArtLibrary::Generate(path); });
-    engine.Clips().SetClipProvider(sound::SoundLibrary::kClipCount,
-                                   [](int index) -> std::optional<engine::AudioClip> {
-                                       return sound::SoundLibrary::Clip(index);
-                                   });
-    engine.Clips().SetMusicProvider([](std::string_view name) -> std::optional<engine::AudioClip> {
-        if (name != MENU_MUSIC) {
-            return std::nullopt;
-        }
-        return sound::SoundLibrary::MenuMusic();
-    });
     engine.Behaviours().Register("UIView",
                                  [services] { return std::make_unique<UIView>(services); });
     engine.Behaviours().Register<SfxController>("SfxController");

@@ -8,8 +8,8 @@ class Engine;
 
 namespace truco {
 
-// Joins the game to an engine: the generated pictures and sounds (made the first time they are
-// asked for), the behaviours the scene files name, the catalog's language and the game's clock
+// Joins the game to an engine: the generated pictures (drawn the first time they are shown),
+// the behaviours the scene files name, the catalog's language and the game's clock
 // on the engine's frame clock. The same wiring serves the window, the headless runs and tests.
 class AppWiring {
   public:

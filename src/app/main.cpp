@@ -1,20 +1,27 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "app/AppWiring.h"
+#include "app/SoundPreloader.h"
 #include "app/StartupClock.h"
 #include "engine/AppPaths.h"
 #include "engine/Browser.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
+#include "engine/PngEncoder.h"
 #include "engine/SettingsStore.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "engine/sdl/SdlBackend.h"
 #include "platform/share/DesktopShareSheet.h"
 #include "view/UIView.h"
 
@@ -71,12 +78,46 @@ engine::AppPaths PathsOf(const Options& options) {
     return paths;
 }
 
-// Without a window the share sheet cannot ask, so it shares nothing.
-truco::DesktopShareSheet HeadlessShareSheet() {
+using Choice = truco::DesktopShareSheet::Choice;
+
+// The share sheet asks in a message box of the window; without a window it cannot ask, so it
+// shares nothing.
+Choice AskWhereToShare(const truco::ShareRequest& request, bool headless) {
+    if (headless) {
+        return Choice::Cancel;
+    }
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(Choice::Cancel), "Cancel"},
+        {0, static_cast<int>(Choice::CopyPicture), "Copy picture"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(Choice::OpenFolder),
+         "Open folder"},
+    };
+    std::string message =
+        "The picture of the screen is saved as\n" + request.File.string() + "\n\n" + request.Link;
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = SDL_GetKeyboardFocus();
+    box.title = "Share";
+    box.message = message.c_str();
+    box.numbuttons = static_cast<int>(std::size(buttons));
+    box.buttons = buttons;
+    int chosen = static_cast<int>(Choice::Cancel);
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        engine::DebugLog::Write(std::string("The share sheet could not open: ") + SDL_GetError());
+        return Choice::Cancel;
+    }
+    return static_cast<Choice>(chosen);
+}
+
+truco::DesktopShareSheet MakeShareSheet(bool headless) {
     return truco::DesktopShareSheet(
-        [](const truco::ShareRequest&) { return truco::DesktopShareSheet::Choice::Cancel; },
+        [headless](const truco::ShareRequest& request) {
+            return AskWhereToShare(request, headless);
+        },
         [](const std::filesystem::path& folder) { return engine::Browser::OpenFolder(folder); },
-        [](const std::string&) { return false; });
+        [headless](const std::string& text) {
+            return !headless && SDL_SetClipboardText(text.c_str()) == 0;
+        });
 }
 
 // The scripted part of a run: the scene asked for, then the clicks, each on a frame of its own
@@ -114,19 +155,43 @@ class Script {
     std::size_t _click = 0;
 };
 
-int RunHeadless(engine::Engine& engine, const Options& options) {
+// Without a window the frames follow one another on the virtual clock, as fast as they can.
+int RunHeadless(engine::Engine& engine, truco::SoundPreloader& sounds, const Options& options) {
     engine::HeadlessBackend screen(engine, options.Width, options.Height);
     Script script(options);
     int frames = options.Frames >= 0 ? options.Frames : 120;
     for (int i = 0; i < frames && !engine.QuitRequested(); ++i) {
         screen.StepFrame();
         if (i == 0) {
+            screen.CaptureScreen();
             truco::StartupClock::LogFirstFrame();
         }
+        sounds.AfterFrame(engine);
         script.AfterFrame(engine, engine::HeadlessBackend::kFrame);
     }
     if (!options.Screenshot.empty()) {
         screen.SavePng(options.Screenshot);
+    }
+    return 0;
+}
+
+int RunWindow(engine::Engine& engine, truco::SoundPreloader& sounds, const Options& options) {
+    engine::SdlOptions window;
+    window.width = options.Width;
+    window.height = options.Height;
+    window.title = "Truco";
+    engine::SdlBackend screen(engine, window);
+    Script script(options);
+    auto last = std::chrono::steady_clock::now();
+    screen.Run(options.Frames > 0 ? options.Frames : 0, [&](std::uint64_t) {
+        truco::StartupClock::LogFirstFrame();
+        sounds.AfterFrame(engine);
+        auto now = std::chrono::steady_clock::now();
+        script.AfterFrame(engine, std::chrono::duration<double>(now - last).count());
+        last = now;
+    });
+    if (!options.Screenshot.empty()) {
+        engine::PngEncoder::Write(options.Screenshot, screen.CaptureScreen(), false);
     }
     return 0;
 }
@@ -150,7 +215,9 @@ int main(int argc, char** argv) {
         engine::Engine engine(options.ResourcesDir, options.Headless
                                                         ? engine::FrameClock::Virtual(start)
                                                         : engine::FrameClock::Real());
-        truco::DesktopShareSheet share = HeadlessShareSheet();
+        truco::SoundPreloader sounds;
+        sounds.Wire(engine);
+        truco::DesktopShareSheet share = MakeShareSheet(options.Headless);
         truco::UIViewServices services;
         services.Settings = &settings;
         services.CacheDir = paths.CacheDir();
@@ -158,7 +225,8 @@ int main(int argc, char** argv) {
         services.Version = engine::AppPaths::Version();
         truco::AppWiring::Wire(engine, services);
         engine.LoadScene(truco::UIView::SCENE_MAIN_MENU);
-        int code = RunHeadless(engine, options);
+        int code = options.Headless ? RunHeadless(engine, sounds, options)
+                                    : RunWindow(engine, sounds, options);
         truco::AppWiring::Unwire();
         return code;
     } catch (const std::exception& e) {
