@@ -618,6 +618,10 @@ void Engine::TypeText(std::string_view utf8) {
 void Engine::PressKey(Key key) {
     BusyScope busy(*this);
     pressed_.push_back(key);
+    if (key == Key::Tab) {
+        FocusNextInput();
+        return;
+    }
     InputFieldPart* field = focused_ != nullptr ? focused_->InputField() : nullptr;
     if (field != nullptr) {
         switch (key) {
@@ -642,6 +646,22 @@ void Engine::PressKey(Key key) {
             CallOperation(onBack_, *sceneRoot_, "");
         }
     }
+}
+
+void Engine::FocusNextInput() {
+    std::vector<GameObject*> fields;
+    ForEachObject([&fields](GameObject& o) {
+        if (o.InputField() != nullptr && o.InputField()->interactable && o.IsShown()) {
+            fields.push_back(&o);
+        }
+    });
+    if (fields.empty()) {
+        return;
+    }
+    auto it = std::find(fields.begin(), fields.end(), focused_);
+    GameObject* next =
+        it == fields.end() || std::next(it) == fields.end() ? fields.front() : *std::next(it);
+    FocusInput(next);
 }
 
 bool Engine::WasPressed(Key key) const {

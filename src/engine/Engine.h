@@ -166,6 +166,8 @@ class Engine {
     void EndOfBusy();
     bool ActOn(GameObject& control);
     void FocusInput(GameObject* field);
+    // Tab: the keyboard goes to the next input field on the screen.
+    void FocusNextInput();
     GameObject* ResolveArgument(GameObject& sender, const std::string& argument) const;
     void GroupToggleChanged(GameObject& toggle);
 

@@ -147,6 +147,20 @@ TEST_F(ControlsTest, InputFieldsTypeEraseAndEndTheEdit) {
     EXPECT_EQ(Get("Text").Text()->value, "***");
 }
 
+TEST_F(ControlsTest, TabMovesTheKeyboardBetweenInputFields) {
+    engine::GameObject& second = engine.Instantiate("Field", engine.SceneRoot());
+    screen.Press(engine::Key::Tab);
+    EXPECT_EQ(engine.Focused(), &Get("InputFieldName"));
+    screen.Press(engine::Key::Tab);
+    EXPECT_EQ(engine.Focused(), &second);
+    engine.TypeText("x");
+    EXPECT_EQ(second.InputField()->Text(), "x");
+    screen.Press(engine::Key::Tab);
+    EXPECT_EQ(engine.Focused(), &Get("InputFieldName")) << "round again";
+    engine.Destroy(Get("InputFieldName"));
+    EXPECT_EQ(engine.Focused(), nullptr) << "a removed field loses the keyboard";
+}
+
 TEST_F(ControlsTest, EscapeCallsTheScenesBackOperationAndIsSeenByTicks) {
     screen.Press(engine::Key::Escape);
     EXPECT_EQ(calls, std::vector<std::string>{"Back(,-)"});

@@ -1,6 +1,7 @@
 // A small scene on the engine alone: buttons, a text, an input field, toggles, a list and an
 // animated card, in the window or headless. It shows the engine at work without the game.
 //   truco-engine-demo [--headless] [--frames N] [--screenshot FILE] [--software]
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -86,6 +87,7 @@ void Wire(engine::Engine& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
     bool headless = false;
     bool software = false;
     int frames = 0;
@@ -126,7 +128,17 @@ int main(int argc, char** argv) {
         options.software = software;
         engine::SdlBackend window(e, options);
         e.LoadScene(0);
-        window.Run(frames);
+        bool reported = false;
+        window.Run(frames, [&](std::uint64_t) {
+            if (!reported && window.DrawnFrames() > 0) {
+                reported = true;
+                auto ms = std::chrono::duration<double, std::milli>(
+                              std::chrono::steady_clock::now() - processStart)
+                              .count();
+                std::cerr << "first frame drawn " << ms << " ms after start (renderer "
+                          << window.RendererName() << ")\n";
+            }
+        });
         if (!screenshot.empty()) {
             engine::PngEncoder::Write(screenshot, window.CaptureScreen(), false);
         }
