@@ -12,7 +12,7 @@ packages=(
   libspdlog-dev libfmt-dev libcli11-dev
   zlib1g-dev libfreetype-dev
   fonts-dejavu-core espeak-ng sox
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xclip
 )
 
 missing=()
