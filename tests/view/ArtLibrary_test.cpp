@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace truco::art {
@@ -250,6 +251,28 @@ TEST(ArtLibraryTest, EveryCardPictureIsUnique) {
 TEST(ArtLibraryTest, DrawingIsRepeatable) {
     for (const char* path : {"Decks/Cards3/Spades 11", "Characters/Pirate", "Coins/coin"}) {
         EXPECT_EQ(HashOf(*ArtLibrary::Generate(path)), HashOf(AllArt().at(path))) << path;
+    }
+}
+
+// Screens may draw on a loading thread while the main thread draws too; the shared font
+// cache must not mix their letters up.
+TEST(ArtLibraryTest, DrawingOnTwoThreadsAtOnceGivesTheSamePictures) {
+    const std::vector<std::string> paths = {"Decks/Cards0/Clubs 8",   "Decks/Cards2/Hearts 13",
+                                            "Characters/Bot-X07",     "Coins/GoldCoins50",
+                                            "Achievements/tropheu03", "Others/handEleven"};
+    std::vector<std::uint64_t> first(paths.size()), second(paths.size());
+    std::thread other([&] {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            second[i] = HashOf(*ArtLibrary::Generate(paths[i]));
+        }
+    });
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        first[i] = HashOf(*ArtLibrary::Generate(paths[paths.size() - 1 - i]));
+    }
+    other.join();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(second[i], HashOf(AllArt().at(paths[i]))) << paths[i];
+        EXPECT_EQ(first[paths.size() - 1 - i], HashOf(AllArt().at(paths[i]))) << paths[i];
     }
 }
 

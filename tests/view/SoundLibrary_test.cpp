@@ -138,6 +138,12 @@ TEST(SoundLibraryTest, TheMenuMusicLoopsWithoutASeamOrAGap) {
     EXPECT_LT(Peak(music), 32767 * 95 / 100);
 }
 
+TEST(SoundLibraryTest, MusicIsFoundByName) {
+    EXPECT_TRUE(SoundLibrary::Music("menu").has_value());
+    EXPECT_FALSE(SoundLibrary::Music("Menu").has_value());
+    EXPECT_FALSE(SoundLibrary::Music("").has_value());
+}
+
 TEST(VoiceBankTest, SpeaksTheFourCallsInBothVoicesAndNothingElse) {
     for (char voice : {'A', 'B'}) {
         for (const char* word : {"Truco", "Six", "Nine", "Twelve"}) {

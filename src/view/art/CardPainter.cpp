@@ -294,14 +294,21 @@ void ArtMotif(Canvas& c, Rect area, Color base, int n) {
                 }
             }
             break;
-        case 2:  // bubbles
-            for (int i = 0; i < 28; ++i) {
-                const float fx = std::fmod(static_cast<float>(i) * 0.618f + n * 0.1f, 1.0f);
-                const float fy = std::fmod(static_cast<float>(i) * 0.377f + 0.2f, 1.0f);
-                const float r = 5 + static_cast<float>((i * 7 + n) % 13);
-                c.StrokeCircle({area.x + fx * area.w, area.y + fy * area.h}, r, 2.5f, light);
+        case 2: {  // bubbles, scattered on a jittered grid so they never bunch up
+            int k = 0;
+            for (float y = area.y + 14; y < area.Bottom(); y += 30) {
+                for (float x = area.x + 14; x < area.Right(); x += 30, ++k) {
+                    const auto hash =
+                        static_cast<unsigned>(k * 2654435761u + static_cast<unsigned>(n) * 40503u);
+                    const float jx = static_cast<float>(hash % 13) - 6;
+                    const float jy = static_cast<float>((hash / 13) % 13) - 6;
+                    const float r = 5 + static_cast<float>((hash / 169) % 8);
+                    c.StrokeCircle({x + jx, y + jy}, r, 2.5f, light);
+                    c.FillCircle({x + jx - r * 0.35f, y + jy - r * 0.35f}, r * 0.22f, light);
+                }
             }
             break;
+        }
         case 3:  // stars
             for (float y = area.y + 16; y < area.Bottom(); y += 32) {
                 for (float x = area.x + 16; x < area.Right(); x += 32) {
@@ -416,9 +423,10 @@ Canvas CardPainter::Preview(const DeckStyle& style, std::string_view colorName) 
     Canvas c(kPreviewSize, kPreviewSize);
     const Canvas back = Back(style, colorName);
     const Canvas face = Face(style, Suit::Spades, 11);
-    const float scale = 0.82f;
-    c.Draw(back, {100, 130}, scale, -0.22f);
-    c.Draw(face, {156, 130}, scale, 0.18f);
+    // The back stands out to the left so its colour and pattern show beside the face.
+    const float scale = 0.78f;
+    c.Draw(back, {86, 130}, scale, -0.2f);
+    c.Draw(face, {168, 132}, scale, 0.16f);
     return c;
 }
 

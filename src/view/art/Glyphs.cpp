@@ -56,10 +56,29 @@ class FontCache {
         return font;
     }
 
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+    ~FontCache() {
+        // Another part of the program may have shut the font library down already, and
+        // every face with it.
+        if (TTF_WasInit() == 0) {
+            return;
+        }
+        for (auto& entry : _fonts) {
+            if (entry.second) {
+                TTF_CloseFont(entry.second);
+            }
+        }
+        if (_ownsLibrary) {
+            TTF_Quit();
+        }
+    }
+
   private:
-    FontCache() : _ready(TTF_WasInit() > 0 || TTF_Init() == 0) {}
+    FontCache() : _ownsLibrary(TTF_WasInit() == 0), _ready(!_ownsLibrary || TTF_Init() == 0) {}
 
     std::mutex _mutex;
+    bool _ownsLibrary;
     bool _ready;
     std::map<std::tuple<Typeface, int, int>, TTF_Font*> _fonts;
 };

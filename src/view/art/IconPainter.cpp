@@ -145,6 +145,38 @@ Canvas Pause() {
     return c;
 }
 
+Canvas Video() {
+    Canvas c = Blank();
+    c.FillRoundRect({10, 22, 108, 78}, 14, kShadow);
+    c.FillRoundRect({8, 18, 108, 78}, 14, Color::Hex(0xf1c40f));
+    c.FillRoundRect({18, 28, 88, 58}, 8, Color::Hex(0x2d3436));
+    c.FillPolygon(std::array<Vec, 3>{Vec{52, 40}, Vec{52, 74}, Vec{80, 57}}, colors::White);
+    c.StrokeLine({44, 112}, {84, 112}, 8, Color::Hex(0xf1c40f));
+    c.StrokeLine({64, 96}, {64, 110}, 6, Color::Hex(0xf1c40f));
+    return c;
+}
+
+// A padlock: the picture of a private room.
+Canvas Padlock() {
+    Canvas c = Blank();
+    Path shackle;
+    shackle.ArcTo({64, 52}, 26, kPi, 2 * kPi, 20);
+    shackle.LineTo({90, 62});
+    c.StrokePath(shackle, 14, Color::Hex(0x7f8c8d));
+    c.StrokeLine({38, 52}, {38, 62}, 14, Color::Hex(0x7f8c8d));
+    c.FillRoundRect({24, 58, 80, 60}, 12,
+                    Paint::Vertical(58, Color::Hex(0xf7d154), 118, Color::Hex(0xc99a1c)));
+    c.FillCircle({64, 82}, 9, kInk);
+    c.FillRoundRect({60, 84, 8, 20}, 3, kInk);
+    return c;
+}
+
+Canvas Dot() {
+    Canvas c = Blank();
+    c.FillCircle({64, 64}, 56, colors::White);
+    return c;
+}
+
 Canvas Globe() {
     Canvas c = Blank();
     c.FillCircle({64, 64}, 56,
@@ -299,6 +331,14 @@ Canvas HandEleven() {
     return c;
 }
 
+// A see-through suit: drawn solid first, then laid on faded, so the overlapping parts of a
+// club or a spade do not show darker.
+void FaintSuit(Canvas& c, Suit suit, Vec p, float size, float alpha) {
+    const Canvas stamp = SuitShape::Stamp(suit, size, colors::White);
+    c.Composite(stamp, static_cast<int>(p.x - static_cast<float>(stamp.Width()) / 2),
+                static_cast<int>(p.y - static_cast<float>(stamp.Height()) / 2), false, alpha);
+}
+
 Canvas Table() {
     Canvas c(512, 512);
     c.Clear(Color::Hex(0x1f6b3a));
@@ -309,8 +349,7 @@ Canvas Table() {
     int k = 0;
     for (float y = 32; y < 512; y += 64) {
         for (float x = (static_cast<int>(y / 64) % 2) ? 64.0f : 32.0f; x < 512; x += 64) {
-            SuitShape::Draw(c, suits[static_cast<std::size_t>(k++ % 4)], {x, y}, 18,
-                            colors::White.WithAlpha(0.05f));
+            FaintSuit(c, suits[static_cast<std::size_t>(k++ % 4)], {x, y}, 18, 0.06f);
         }
     }
     return c;
@@ -320,13 +359,17 @@ Canvas MenuBackground() {
     Canvas c(512, 512);
     c.FillRoundRect({0, 0, 512, 512}, 0,
                     Paint::Vertical(0, Color::Hex(0x16324f), 512, Color::Hex(0x0b1626)));
+    // Suits scattered on a jittered grid: even cover without rows showing.
     const std::array<Suit, 4> suits = {Suit::Hearts, Suit::Spades, Suit::Diamonds, Suit::Clubs};
-    for (int i = 0; i < 40; ++i) {
-        const float x = std::fmod(static_cast<float>(i) * 127.3f, 512.0f);
-        const float y = std::fmod(static_cast<float>(i) * 211.7f + 40, 512.0f);
-        const float size = 20 + static_cast<float>((i * 13) % 40);
-        SuitShape::Draw(c, suits[static_cast<std::size_t>(i % 4)], {x, y}, size,
-                        colors::White.WithAlpha(0.06f));
+    int k = 0;
+    for (float y = 40; y < 512; y += 96) {
+        for (float x = 40; x < 512; x += 96, ++k) {
+            const auto hash = static_cast<unsigned>(k) * 2654435761u;
+            const Vec p{x + static_cast<float>(hash % 41) - 20,
+                        y + static_cast<float>((hash / 41) % 41) - 20};
+            const float size = 26 + static_cast<float>((hash / 1681) % 24);
+            FaintSuit(c, suits[static_cast<std::size_t>(k % 4)], p, size, 0.07f);
+        }
     }
     return c;
 }
@@ -366,18 +409,19 @@ Canvas TurnMark() {
 Canvas Logo() {
     Canvas c(512, 256);
     const std::array<Suit, 4> suits = {Suit::Clubs, Suit::Hearts, Suit::Spades, Suit::Diamonds};
+    const Vec pivot{256, 250};
     for (int i = 0; i < 4; ++i) {
         Canvas card(90, 130);
         card.FillRoundRect({1, 1, 88, 128}, 10, colors::White);
         card.StrokeRoundRect({1.5f, 1.5f, 87, 127}, 10, 2, Color::Hex(0x999999));
         const Suit s = suits[static_cast<std::size_t>(i)];
-        SuitShape::Draw(card, s, {45, 65}, 54,
+        SuitShape::Draw(card, s, {45, 56}, 50,
                         SuitShape::IsRed(s) ? colors::SuitRed : colors::SuitBlack);
-        const float a = (static_cast<float>(i) - 1.5f) * 0.28f;
-        c.Draw(card, Vec{256, 150} + Vec{std::sin(a), -std::cos(a)} * 70 + Vec{0, 40}, 1, a);
+        const float a = (static_cast<float>(i) - 1.5f) * 0.36f;
+        c.Draw(card, pivot + Vec{std::sin(a), -std::cos(a)} * 135, 1, a);
     }
-    Glyphs::DrawFitted(c, "TRUCO", Rect{60, 150, 392, 96}, Color::Hex(0xffd43b), Typeface::SansBold,
-                       6, Color::Hex(0x5c2a00));
+    Glyphs::DrawFitted(c, "TRUCO", Rect{60, 148, 392, 100}, Color::Hex(0xffd43b),
+                       Typeface::SansBold, 6, Color::Hex(0x5c2a00));
     return c;
 }
 
@@ -398,7 +442,10 @@ const std::vector<std::pair<std::string, Maker>>& Makers() {
         {"Icons/back", Back},
         {"Icons/share", Share},
         {"Icons/pause", Pause},
+        {"Icons/video", Video},
         {"Others/public", Globe},
+        {"Others/private", Padlock},
+        {"Others/dot", Dot},
         {"Others/trophy", Trophy},
         {"Others/hourglass", Hourglass},
         {"Others/winEffect", WinEffect},

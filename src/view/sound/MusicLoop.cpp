@@ -69,7 +69,7 @@ engine::AudioClip MusicLoop::Render() {
             const double at = barStart + kComp[k] * beat / 2;
             for (std::size_t s = 0; s < chord.voicing.size(); ++s) {
                 // A quick strum: the strings sound one after another.
-                synth.Pluck(at + 0.012 * static_cast<double>(s), Hz(chord.voicing[s]), 0.11, 1.1,
+                synth.Pluck(at + 0.012 * static_cast<double>(s), Hz(chord.voicing[s]), 0.11, 0.9,
                             static_cast<std::uint32_t>(bar * 31 + k * 7 + s));
             }
         }
@@ -80,7 +80,7 @@ engine::AudioClip MusicLoop::Render() {
         }
     }
     for (const Note& n : kMelody) {
-        synth.Bell(n.beat * beat, Hz(n.midi), 0.12, std::min(0.6, n.beats * beat));
+        synth.Bell(n.beat * beat, Hz(n.midi), 0.12, std::min(0.5, n.beats * beat));
         synth.Tone(n.beat * beat, n.beats * beat, Hz(n.midi), 0.06, Synth::Wave::Sine,
                    {0.02, 0.08, 0});
     }

@@ -219,4 +219,11 @@ engine::AudioClip SoundLibrary::MenuMusic() {
     return MusicLoop::Render();
 }
 
+std::optional<engine::AudioClip> SoundLibrary::Music(std::string_view name) {
+    if (name == "menu") {
+        return MenuMusic();
+    }
+    return std::nullopt;
+}
+
 }  // namespace truco::sound

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "engine/AudioClip.h"
@@ -24,6 +25,8 @@ class SoundLibrary {
     // A short name for files and logs ("shuffle", "truco-seat0", ...).
     static std::string_view NameOf(int index);
     static engine::AudioClip MenuMusic();
+    // Music by name, for the engine's music provider: "menu" is the main menu's loop.
+    static std::optional<engine::AudioClip> Music(std::string_view name);
 };
 
 }  // namespace truco::sound

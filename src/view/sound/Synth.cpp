@@ -1,6 +1,7 @@
 #include "view/sound/Synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -12,30 +13,57 @@ namespace {
 
 constexpr double kTau = 2 * std::numbers::pi;
 
-double WaveAt(Synth::Wave wave, double phase, double frequency) {
-    // Harmonics up to a little under the Nyquist frequency.
-    const int harmonics = std::clamp(static_cast<int>(18000 / std::max(frequency, 20.0)), 1, 40);
+// A sine by table: the sounds need millions of them and the table is exact to 1e-6.
+class SineTable {
+  public:
+    static double At(double phase) { return AtUnit(phase - std::floor(phase)); }
+    // For a phase already in [0, 1).
+    static double AtUnit(double phase) {
+        static const SineTable table;
+        const double x = phase * kSize;
+        const auto i = static_cast<std::size_t>(x);
+        const double f = x - static_cast<double>(i);
+        return table._v[i] + (table._v[i + 1] - table._v[i]) * f;
+    }
+
+  private:
+    static constexpr std::size_t kSize = 4096;
+    SineTable() {
+        for (std::size_t i = 0; i <= kSize; ++i) {
+            _v[i] = std::sin(kTau * static_cast<double>(i) / kSize);
+        }
+    }
+    std::array<double, kSize + 1> _v{};
+};
+
+// The step correction that takes the alias out of a jump in a saw or square wave.
+double PolyBlep(double t, double dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1;
+    }
+    if (t > 1 - dt) {
+        t = (t - 1) / dt;
+        return t * t + t + t + 1;
+    }
+    return 0;
+}
+
+double WaveAt(Synth::Wave wave, double phase, double dt) {
     switch (wave) {
         case Synth::Wave::Sine:
-            return std::sin(kTau * phase);
-        case Synth::Wave::Triangle: {
-            const double p = phase - std::floor(phase);
-            return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
-        }
+            return SineTable::At(phase);
+        case Synth::Wave::Triangle:
+            return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
         case Synth::Wave::Square: {
-            double s = 0;
-            for (int k = 1; k <= harmonics; k += 2) {
-                s += std::sin(kTau * phase * k) / k;
-            }
-            return s * 4 / std::numbers::pi;
+            double s = phase < 0.5 ? 1.0 : -1.0;
+            s += PolyBlep(phase, dt);
+            double shifted = phase + 0.5;
+            shifted -= std::floor(shifted);
+            return s - PolyBlep(shifted, dt);
         }
-        case Synth::Wave::Saw: {
-            double s = 0;
-            for (int k = 1; k <= harmonics; ++k) {
-                s += std::sin(kTau * phase * k) / k;
-            }
-            return s * 2 / std::numbers::pi;
-        }
+        case Synth::Wave::Saw:
+            return 2 * phase - 1 - PolyBlep(phase, dt);
     }
     return 0;
 }
@@ -51,7 +79,12 @@ void Synth::Add(long index, double value) {
         return;
     }
     if (_looping) {
-        index = ((index % n) + n) % n;
+        while (index >= n) {
+            index -= n;
+        }
+        while (index < 0) {
+            index += n;
+        }
     } else if (index < 0 || index >= n) {
         return;
     }
@@ -76,17 +109,31 @@ void Synth::Tone(double start, double duration, double frequency, double amplitu
                  Envelope env, double toFrequency, double vibrato) {
     const long first = std::lround(start * kRate);
     const long count = std::lround(duration * kRate);
+    if (count <= 0) {
+        return;
+    }
+    // Glide and decay advance by a constant factor a sample, so no power or exponential is
+    // taken inside the loop.
+    const double glide = toFrequency > 0 ? std::pow(toFrequency / frequency, 1.0 / count) : 1.0;
+    const double fall = env.decay > 0 ? std::exp(-1.0 / (env.decay * kRate)) : 1.0;
+    Envelope edges = env;
+    edges.decay = 0;
+    double f = frequency;
+    double level = amplitude;
     double phase = 0;
-    const bool glide = toFrequency > 0;
     for (long i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / kRate;
-        double f = glide ? frequency * std::pow(toFrequency / frequency, t / duration) : frequency;
+        double now = f;
         if (vibrato > 0) {
-            f *= 1 + vibrato * std::sin(kTau * 5.5 * t) * std::min(1.0, t / 0.15);
+            now *= 1 + vibrato * SineTable::At(5.5 * t) * std::min(1.0, t / 0.15);
         }
-        Add(first + i, amplitude * Shape(env, t, duration) * WaveAt(wave, phase, f));
-        phase += f / kRate;
-        phase -= std::floor(phase);
+        Add(first + i, level * Shape(edges, t, duration) * WaveAt(wave, phase, now / kRate));
+        phase += now / kRate;
+        if (phase >= 1) {
+            phase -= 1;
+        }
+        f *= glide;
+        level *= fall;
     }
 }
 
@@ -130,7 +177,7 @@ void Synth::Pluck(double start, double frequency, double amplitude, double ringS
     std::size_t at = 0;
     const long fade = std::min<long>(count / 4, kRate / 20);
     for (long i = 0; i < count; ++i) {
-        const std::size_t next = (at + 1) % period;
+        const std::size_t next = at + 1 == period ? 0 : at + 1;
         const double out = line[at];
         line[at] = perCycle * 0.5 * (line[at] + line[next]);
         at = next;
@@ -147,7 +194,9 @@ void Synth::Bell(double start, double frequency, double amplitude, double decay)
         if (f > 18000) {
             break;
         }
-        Tone(start, decay * 5, f, amplitude * kLevel[k], Wave::Sine,
+        // Higher partials die sooner; stop each once it is inaudible.
+        const double partialDecay = decay / (1 + static_cast<double>(k));
+        Tone(start, std::min(decay * 4, partialDecay * 7), f, amplitude * kLevel[k], Wave::Sine,
              {0.001, 0.02, decay / (1 + static_cast<double>(k))});
     }
 }
