@@ -14,7 +14,9 @@
 #include "MatchFixture.h"
 #include "model/GameException.h"
 #include "model/Human.h"
+#include "model/MatchStepper.h"
 #include "model/Random.h"
+#include "model/RandomMoves.h"
 #include "model/Seats.h"
 #include "model/Truco.h"
 
@@ -44,12 +46,34 @@ bool OnLadder(int value) {
     return value == 1 || value == 3 || value == 6 || value == 9 || value == 12;
 }
 
-class RandomMatch {
+// Random moves that deal most hands from a lightly shuffled deck: the game's shuffle of
+// hundreds of passes is most of a match's cost.
+class RandomDeals : public RandomMoves {
   public:
-    explicit RandomMatch(std::uint64_t seed) : _seed(seed) {
-        Random::Seed(seed);
-        _realShuffle = seed % REAL_SHUFFLE_EVERY == 0;
-        _cleanDeck = _realShuffle && Random::Percent(50);
+    RandomDeals(bool realShuffle, bool cleanDeck)
+        : RandomMoves(Chances{12, 10, 60}), _realShuffle(realShuffle), _cleanDeck(cleanDeck) {}
+
+    void Shuffle(Truco& game) override {
+        if (_cleanDeck) {
+            game.ShufflingCardsCleanDeck();
+        } else if (_realShuffle) {
+            game.ShufflingCards();
+        } else {
+            game.ShufflingCardsRemote();
+            game.Deck.emplace();
+            game.Deck->Shuffle(2);
+        }
+    }
+
+  private:
+    bool _realShuffle;
+    bool _cleanDeck;
+};
+
+class RandomMatch : private MatchObserver {
+  public:
+    explicit RandomMatch(std::uint64_t seed)
+        : _seed(seed), _moves(SeedAndChooseDeal(seed)), _stepper(_game, _moves, this) {
         testing::SeatFourPeople(_game);
     }
 
@@ -59,7 +83,7 @@ class RandomMatch {
             for (int step = 0; step < MAX_STEPS; ++step) {
                 if (_game.Status == Status::EndGame)
                     return CheckEnd();
-                Step();
+                _stepper.Step();
                 if (const std::string fault = CheckStep(); !fault.empty())
                     return fault;
             }
@@ -78,54 +102,21 @@ class RandomMatch {
     }
 
   private:
-    void Step() {
-        switch (_game.Status) {
-            case Status::Starting:
-                Deal();
-                break;
-            case Status::Analysing:
-                DecideHandEleven();
-                break;
-            case Status::Playing:
-                PlayOrCall();
-                break;
-            case Status::Answering:
-                _game.AnswerCall(Random::Range(0, _game.ValueMatch >= 9 ? 2 : 3));
-                break;
-            case Status::Finish:
-                _game.FinishHand();
-                break;
-            case Status::Waiting:
-                _game.NextHand();
-                break;
-            default:
-                throw GameException("unexpected status");
-        }
+    // Seeded before anything else draws: the choice of deal is the match's first draw.
+    RandomDeals SeedAndChooseDeal(std::uint64_t seed) {
+        Random::Seed(seed);
+        _realShuffle = seed % REAL_SHUFFLE_EVERY == 0;
+        _cleanDeck = _realShuffle && Random::Percent(50);
+        return RandomDeals(_realShuffle, _cleanDeck);
     }
 
-    void Deal() {
-        const int dealer = _game.WhoShuffle();
+    void OnDealt(const Truco& game) override {
+        const int dealer = game.WhoShuffle();
         if (_hands > 0 && dealer != Seats::NextToPlay(_lastDealer))
             _fault = "the deal did not pass to the next seat";
         _lastDealer = dealer;
         ++_hands;
-
-        if (_cleanDeck) {
-            _game.ShufflingCardsCleanDeck();
-        } else if (_realShuffle) {
-            _game.ShufflingCards();
-        } else {
-            _game.ShufflingCardsRemote();
-            _game.Deck.emplace();
-            _game.Deck->Shuffle(2);
-        }
-        _game.CuttingCards();
-        _game.DistributeCards();
         CheckDeal();
-        _game.Status = Status::StartingRound;
-        _game.CreateRound();
-        if (_game.IsHandEleven())
-            _game.Status = Status::Analysing;
     }
 
     void CheckDeal() {
@@ -142,39 +133,6 @@ class RandomMatch {
             _fault = "the deal did not take 12 distinct cards from the deck";
         if (ids.count(_game.TurnCard().Id()) != 0 || deck.back() != _game.TurnCard())
             _fault = "the turned card is not the 13th card, left on the deck";
-    }
-
-    void DecideHandEleven() {
-        const int first = _game.TeamBlue() == Truco::HAND_ELEVEN_SCORE ? 0 : 1;
-        const int seat = Random::Percent(50) ? first : first + 2;
-        Player& player = _game.PlayerAtSeat(seat);
-        if (player.AnswerHandEleven == Player::HAND_ELEVEN_UNDECIDED) {
-            player.AnswerHandEleven =
-                Random::Percent(60) ? Player::HAND_ELEVEN_PLAY : Player::HAND_ELEVEN_RUN;
-        }
-        _game.DecideHandEleven();
-    }
-
-    void PlayOrCall() {
-        Round& round = _game.RoundInPlay();
-        if (round.Status == Status::Finish) {
-            _game.UpdateMatchLog();
-            _game.CreateRound();
-            return;
-        }
-        if (_game.CanCallTruco() && Random::Percent(12)) {
-            _game.CallTruco();
-            return;
-        }
-        auto& player = dynamic_cast<Human&>(_game.PlayerAtSeat(round.CurrentPlayer));
-        const auto hand = player.Hand();
-        const Card chosen =
-            hand[static_cast<std::size_t>(Random::Range(0, static_cast<int>(hand.size())))];
-        const std::string text = chosen.ToString();
-        Card card = player.PlayCard(text.substr(0, 1), text.substr(1), _game);
-        if (_game.CurrentRound > 1 && Random::Percent(10))
-            card.Hide();
-        round.ReceiveCards(card, _game);
     }
 
     std::string CheckStep() {
@@ -219,6 +177,8 @@ class RandomMatch {
     bool _realShuffle = false;
     bool _cleanDeck = false;
     Truco _game;
+    RandomDeals _moves;
+    MatchStepper _stepper;
     std::string _fault;
     int _blue = 0;
     int _red = 0;

@@ -6,7 +6,9 @@
 
 #include "model/GameException.h"
 #include "model/Human.h"
+#include "model/MatchStepper.h"
 #include "model/Random.h"
+#include "model/Round.h"
 #include "model/Seats.h"
 
 namespace truco::sim {
@@ -79,8 +81,7 @@ MatchStats BotMatch::Play() {
     }
     _game->Mode = GameMode::Single;
 
-    while (_game->Status != Status::EndGame)
-        Step();
+    MatchStepper(*_game, *this, this).PlayToEnd();
 
     _stats.TeamBlue = _game->TeamBlue();
     _stats.TeamRed = _game->TeamRed();
@@ -94,120 +95,97 @@ MatchStats BotMatch::Play() {
     return _stats;
 }
 
-void BotMatch::Step() {
-    switch (_game->Status) {
-        case Status::Starting:
-            Deal();
-            break;
-        case Status::Analysing:
-            DecideHandEleven();
-            break;
-        case Status::Playing:
-            Turn();
-            break;
-        case Status::Answering:
-            Answer();
-            break;
-        case Status::Finish:
-            EndHand();
-            break;
-        case Status::Waiting:
-            _game->NextHand();
-            break;
-        default:
-            throw GameException("A bots-only match cannot go on from status " +
-                                std::to_string(static_cast<int>(_game->Status)));
-    }
-}
-
 AI& BotMatch::AtSeat(int seat) {
     return static_cast<AI&>(_game->PlayerAtSeat(seat));
 }
 
-void BotMatch::Deal() {
+void BotMatch::Shuffle(Truco& game) {
     if (_stats.Hands >= MAX_HANDS)
         throw GameException("The match has not ended after " + std::to_string(MAX_HANDS) +
                             " hands");
     const auto shuffleStart = Clock::now();
     if (_setup.CleanDeck)
-        _game->ShufflingCardsCleanDeck();
+        game.ShufflingCardsCleanDeck();
     else
-        _game->ShufflingCards();
+        game.ShufflingCards();
     _stats.ShuffleSeconds += SecondsSince(shuffleStart);
-    _game->CuttingCards();
-    _game->DistributeCards();
+}
+
+void BotMatch::OnDealt(const Truco& game) {
     ++_stats.Hands;
-    _game->Status = Status::StartingRound;
-    _game->CreateRound();
-    if (_game->IsHandIron())
+    if (game.IsHandIron())
         ++_stats.HandsOfIron;
     if (_log)
         LogDeal();
-    if (_game->IsHandEleven())
-        _game->Status = Status::Analysing;
 }
 
-void BotMatch::DecideHandEleven() {
+void BotMatch::DecideHandEleven(Truco& game) {
     // The partner of the person decides first at the table; on the Red side seat 1 does.
-    const bool blue = _game->TeamBlue() == Truco::HAND_ELEVEN_SCORE;
+    const bool blue = game.TeamBlue() == Truco::HAND_ELEVEN_SCORE;
     const int first = blue ? 2 : 1;
     const int second = Seats::Partner(first);
-    AI& deciding =
-        AtSeat(AtSeat(first).AnswerHandEleven == Player::HAND_ELEVEN_UNDECIDED ? first : second);
-    deciding.AnalyseHandEleven(*_game);
+    const int seat =
+        AtSeat(first).AnswerHandEleven == Player::HAND_ELEVEN_UNDECIDED ? first : second;
+    AI& deciding = AtSeat(seat);
+    deciding.AnalyseHandEleven(game);
     if (_log) {
-        *_log << "  " << SeatName(deciding.PositionTable)
+        *_log << "  " << SeatName(seat)
               << (deciding.AnswerHandEleven == Player::HAND_ELEVEN_PLAY ? " plays" : " runs")
               << " the hand of eleven\n";
     }
-    switch (_game->DecideHandEleven()) {
+    _lastToDecideEleven = seat == second;
+}
+
+void BotMatch::OnHandEleven(const Truco& game, HandElevenOutcome outcome) {
+    switch (outcome) {
         case HandElevenOutcome::Play:
             ++_stats.HandsOfElevenPlayed;
             break;
         case HandElevenOutcome::Run:
             ++_stats.HandsOfElevenRefused;
             if (_log)
-                *_log << "  Blue " << _game->TeamBlue() << " x Red " << _game->TeamRed() << "\n";
+                *_log << "  Blue " << game.TeamBlue() << " x Red " << game.TeamRed() << "\n";
             break;
         case HandElevenOutcome::Pending:
-            if (deciding.PositionTable == second)
+            if (_lastToDecideEleven)
                 throw GameException("The hand of eleven is still undecided after both answers");
             break;
     }
 }
 
-void BotMatch::Turn() {
-    Round& round = _game->RoundInPlay();
-    if (round.Status == Status::Finish) {
-        _game->UpdateMatchLog();
-        if (_log)
-            LogRound(round);
-        _game->CreateRound();
-        return;
-    }
-    const int seat = round.CurrentPlayer;
-    AI& player = AtSeat(seat);
-    if (_game->CanCallTruco() && player.RequestTruco(*_game)) {
-        if (_log)
-            *_log << "  " << SeatName(seat) << " calls truco\n";
-        ++_stats.Calls;
-        _game->CallTruco();
-        return;
-    }
-    const auto card = player.PlayCard(*_game);
-    if (!card)
-        throw GameException(player.Name + " gave no card to play");
-    if (card->Hidden)
-        ++_stats.HiddenCards;
-    round.ReceiveCards(*card, *_game);
+bool BotMatch::WantsToCall(Truco& game, int seat) {
+    return AtSeat(seat).RequestTruco(game);
 }
 
-void BotMatch::Answer() {
-    const Round& round = _game->RoundInPlay();
-    const int seat = round.WhoAnswer;
-    const int value = _game->ValueMatch;
-    const int answer = AtSeat(seat).AnswerTruco(*_game);
-    const CallOutcome outcome = _game->AnswerCall(answer);
+void BotMatch::OnCall(const Truco&, int seat, int) {
+    if (_log)
+        *_log << "  " << SeatName(seat) << " calls truco\n";
+    ++_stats.Calls;
+}
+
+Card BotMatch::ChooseCard(Truco& game, int seat) {
+    AI& player = AtSeat(seat);
+    const auto card = player.PlayCard(game);
+    if (!card)
+        throw GameException(player.Name + " gave no card to play");
+    return *card;
+}
+
+void BotMatch::OnCardPlayed(const Truco&, const Card& card) {
+    if (card.Hidden)
+        ++_stats.HiddenCards;
+}
+
+void BotMatch::OnRoundOver(const Truco&, const Round& round) {
+    if (_log)
+        LogRound(round);
+}
+
+int BotMatch::Answer(Truco& game, int seat) {
+    return AtSeat(seat).AnswerTruco(game);
+}
+
+void BotMatch::OnAnswer(const Truco& game, int seat, int, int value, CallOutcome outcome) {
     switch (outcome) {
         case CallOutcome::Accepted:
             ++_stats.Accepted;
@@ -227,29 +205,26 @@ void BotMatch::Answer() {
     *_log << "  " << SeatName(seat);
     switch (outcome) {
         case CallOutcome::Accepted:
-            *_log << " accepts " << CallName(value) << ": the hand is worth " << _game->ValueMatch
+            *_log << " accepts " << CallName(value) << ": the hand is worth " << game.ValueMatch
                   << "\n";
             break;
         case CallOutcome::Raised:
-            *_log << " raises to " << CallName(_game->ValueMatch) << "\n";
+            *_log << " raises to " << CallName(game.ValueMatch) << "\n";
             break;
         case CallOutcome::PassedToPartner:
             *_log << " runs from " << CallName(value) << "; the partner answers\n";
             break;
         case CallOutcome::Refused:
             *_log << " runs from " << CallName(value) << " too: the other pair gets " << value
-                  << ", Blue " << _game->TeamBlue() << " x Red " << _game->TeamRed() << "\n";
+                  << ", Blue " << game.TeamBlue() << " x Red " << game.TeamRed() << "\n";
             break;
     }
 }
 
-void BotMatch::EndHand() {
-    const bool decided = _game->IsMatchOver();
-    const int winner = decided ? 0 : _game->WhoTeamWinsCurrentHand();
-    _game->FinishHand();
-    if (_log && winner != 0) {
-        *_log << "  " << (winner == 1 ? "Blue" : "Red") << " wins the hand: Blue "
-              << _game->TeamBlue() << " x Red " << _game->TeamRed() << "\n";
+void BotMatch::OnHandOver(const Truco& game, int winningPair, int) {
+    if (_log && winningPair != 0) {
+        *_log << "  " << (winningPair == 1 ? "Blue" : "Red") << " wins the hand: Blue "
+              << game.TeamBlue() << " x Red " << game.TeamRed() << "\n";
     }
 }
 

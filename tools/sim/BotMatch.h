@@ -6,6 +6,8 @@
 #include "MatchSetup.h"
 #include "MatchStats.h"
 #include "model/AI.h"
+#include "model/MatchObserver.h"
+#include "model/SeatDecisions.h"
 #include "model/Truco.h"
 
 namespace truco::sim {
@@ -14,7 +16,7 @@ namespace truco::sim {
 // table (deal, hand of eleven, turns, calls and answers, scoring) with no screen and no waits.
 // A GameException from the rules or a player leaves Play() as it is: in a bots-only match it
 // is a fault of the engine or of the computer player.
-class BotMatch {
+class BotMatch : private SeatDecisions, private MatchObserver {
   public:
     // A match that runs away without end is stopped after this many hands.
     static constexpr int MAX_HANDS = 400;
@@ -25,12 +27,22 @@ class BotMatch {
     MatchStats Play();
 
   private:
-    void Step();
-    void Deal();
-    void DecideHandEleven();
-    void Turn();
-    void Answer();
-    void EndHand();
+    // The seats' decisions, made by the computer players.
+    void Shuffle(Truco& game) override;
+    bool WantsToCall(Truco& game, int seat) override;
+    Card ChooseCard(Truco& game, int seat) override;
+    int Answer(Truco& game, int seat) override;
+    void DecideHandEleven(Truco& game) override;
+
+    // The statistics and the log.
+    void OnDealt(const Truco& game) override;
+    void OnHandEleven(const Truco& game, HandElevenOutcome outcome) override;
+    void OnCall(const Truco& game, int seat, int answeringSeat) override;
+    void OnAnswer(const Truco& game, int seat, int answer, int valueAnswered,
+                  CallOutcome outcome) override;
+    void OnCardPlayed(const Truco& game, const Card& card) override;
+    void OnRoundOver(const Truco& game, const Round& round) override;
+    void OnHandOver(const Truco& game, int winningPair, int value) override;
 
     AI& AtSeat(int seat);
     void LogDeal();
@@ -40,6 +52,7 @@ class BotMatch {
     std::ostream* _log;
     std::optional<Truco> _game;
     MatchStats _stats;
+    bool _lastToDecideEleven = false;
 };
 
 }  // namespace truco::sim
