@@ -57,6 +57,7 @@ struct SdlBackend::Impl {
     bool textInput = false;
     bool quit = false;
     bool dirty = true;
+    bool changedLastFrame = true;
     std::uint64_t lastFingerprint = 0;
     std::uint64_t frame = 0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
@@ -284,7 +285,8 @@ void SdlBackend::Run(int maxFrames, const std::function<void(std::uint64_t frame
 }
 
 bool SdlBackend::RunOnce(bool mayWait) {
-    HandleEvents(mayWait);
+    auto started = std::chrono::steady_clock::now();
+    bool waited = HandleEvents(mayWait);
     if (impl_->quit || engine_.QuitRequested()) {
         return false;
     }
@@ -301,15 +303,27 @@ bool SdlBackend::RunOnce(bool mayWait) {
         SDL_StopTextInput();
         impl_->textInput = false;
     }
+    // However the frame went (vsync, nothing to draw, no vsync at all), the loop runs at most
+    // at the frame rate, so it never spins a core.
+    double budget = 1.0 / std::max(1, options_.maxFramesPerSecond);
+    double spent =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (mayWait && !waited && spent < budget) {
+        SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+    }
     return !engine_.QuitRequested();
 }
 
-void SdlBackend::HandleEvents(bool mayWait) {
+bool SdlBackend::HandleEvents(bool mayWait) {
     // Sleep while nothing moves: until an event, a routine's deadline or the longest idle wait.
-    double wait = impl_->dirty ? 0 : engine_.IdleWaitSeconds(options_.idleWaitSeconds);
+    // A frame that showed something new is followed at once, for code that moves things
+    // frame by frame.
+    bool still = !impl_->dirty && !impl_->changedLastFrame;
+    double wait = still ? engine_.IdleWaitSeconds(options_.idleWaitSeconds) : 0;
     SDL_Event e;
     bool have = false;
-    if (mayWait && wait > 0) {
+    bool waited = mayWait && wait > 0;
+    if (waited) {
         have = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000))) == 1;
     } else {
         have = SDL_PollEvent(&e) == 1;
@@ -392,30 +406,24 @@ void SdlBackend::HandleEvents(bool mayWait) {
         }
         have = SDL_PollEvent(&e) == 1;
     }
+    return waited;
 }
 
 void SdlBackend::Draw() {
     const std::vector<DrawCommand>& commands = engine_.BuildFrame();
     std::uint64_t fingerprint = Fingerprint(commands);
     bool changed = fingerprint != impl_->lastFingerprint || impl_->dirty;
+    impl_->changedLastFrame = fingerprint != impl_->lastFingerprint;
     impl_->lastFingerprint = fingerprint;
     impl_->dirty = false;
     if (!changed) {
         return;
     }
-    auto started = std::chrono::steady_clock::now();
     Paint(commands);
     SDL_RenderPresent(impl_->renderer);
     ++drawn_;
     if (drawn_ % 600 == 0) {
         impl_->TrimTexts();
-    }
-    // Without vsync the frame rate is capped here, so an animation does not spin a core.
-    double budget = 1.0 / std::max(1, options_.maxFramesPerSecond);
-    double spent =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (spent < budget) {
-        SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
     }
 }
 

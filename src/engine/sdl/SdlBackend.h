@@ -49,7 +49,7 @@ class SdlBackend : public Backend {
 
   private:
     struct Impl;
-    void HandleEvents(bool mayWait);
+    bool HandleEvents(bool mayWait);
     void Draw();
     void Paint(const std::vector<DrawCommand>& commands);
 
