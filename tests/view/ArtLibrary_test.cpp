@@ -65,7 +65,7 @@ std::pair<int, int> ExpectedSize(const std::string& path) {
         {"Characters/", 256, 256},      {"Icons/crossred", 256, 256},
         {"Coins/", 128, 128},           {"Achievements/", 192, 192},
         {"Others/winEffect", 512, 512}, {"Others/trophyBackground", 512, 512},
-        {"Others/table", 512, 512},     {"Others/background", 512, 512},
+        {"Others/table", 1024, 576},    {"Others/background", 1024, 576},
         {"Others/balloon", 256, 160},   {"Others/logo", 512, 256},
         {"Icons/", 128, 128},           {"Others/", 128, 128},
     };

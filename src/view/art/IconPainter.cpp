@@ -339,16 +339,22 @@ void FaintSuit(Canvas& c, Suit suit, Vec p, float size, float alpha) {
                 static_cast<int>(p.y - static_cast<float>(stamp.Height()) / 2), false, alpha);
 }
 
+// Full-screen pictures are drawn in the screen's own shape (16:9), so the suits in them are
+// not stretched.
+constexpr int kScreenW = 1024;
+constexpr int kScreenH = 576;
+
 Canvas Table() {
-    Canvas c(512, 512);
-    c.Clear(Color::Hex(0x1f6b3a));
-    c.FillCircle({256, 256}, 360,
-                 Paint::Radial({256, 256}, 362, Color::Hex(0x2f8f50), Color::Hex(0x14532b)));
+    Canvas c(kScreenW, kScreenH);
+    const Vec centre{kScreenW / 2.0f, kScreenH / 2.0f};
+    c.Clear(Color::Hex(0x14532b));
+    c.FillCircle(centre, 620,
+                 Paint::Radial(centre, 600, Color::Hex(0x2f8f50), Color::Hex(0x14532b)));
     // Faint suits woven into the cloth.
     const std::array<Suit, 4> suits = {Suit::Spades, Suit::Hearts, Suit::Clubs, Suit::Diamonds};
     int k = 0;
-    for (float y = 32; y < 512; y += 64) {
-        for (float x = (static_cast<int>(y / 64) % 2) ? 64.0f : 32.0f; x < 512; x += 64) {
+    for (float y = 32; y < kScreenH; y += 64) {
+        for (float x = (static_cast<int>(y / 64) % 2) ? 64.0f : 32.0f; x < kScreenW; x += 64) {
             FaintSuit(c, suits[static_cast<std::size_t>(k++ % 4)], {x, y}, 18, 0.06f);
         }
     }
@@ -356,14 +362,14 @@ Canvas Table() {
 }
 
 Canvas MenuBackground() {
-    Canvas c(512, 512);
-    c.FillRoundRect({0, 0, 512, 512}, 0,
-                    Paint::Vertical(0, Color::Hex(0x16324f), 512, Color::Hex(0x0b1626)));
+    Canvas c(kScreenW, kScreenH);
+    c.FillRoundRect({0, 0, kScreenW, kScreenH}, 0,
+                    Paint::Vertical(0, Color::Hex(0x16324f), kScreenH, Color::Hex(0x0b1626)));
     // Suits scattered on a jittered grid: even cover without rows showing.
     const std::array<Suit, 4> suits = {Suit::Hearts, Suit::Spades, Suit::Diamonds, Suit::Clubs};
     int k = 0;
-    for (float y = 40; y < 512; y += 96) {
-        for (float x = 40; x < 512; x += 96, ++k) {
+    for (float y = 40; y < kScreenH; y += 96) {
+        for (float x = 40; x < kScreenW; x += 96, ++k) {
             const auto hash = static_cast<unsigned>(k) * 2654435761u;
             const Vec p{x + static_cast<float>(hash % 41) - 20,
                         y + static_cast<float>((hash / 41) % 41) - 20};
