@@ -591,10 +591,11 @@ bool Engine::ClickAt(float px, float py) {
     return Click(*hit.object);
 }
 
-bool Engine::Scroll(GameObject& object, float notches) {
+bool Engine::Scroll(GameObject& object, float amount, bool inUnits) {
     for (GameObject* o = &object; o != nullptr; o = o->Parent()) {
         if (ScrollPart* scroll = o->Scroll(); scroll != nullptr && o->IsShown()) {
-            scroll->offset = std::max(0.0f, scroll->offset + notches * scroll->wheelStep);
+            float units = inUnits ? amount : amount * scroll->wheelStep;
+            scroll->offset = std::max(0.0f, scroll->offset + units);
             BuildFrame();  // clamps the offset to the content
             return true;
         }
@@ -602,10 +603,10 @@ bool Engine::Scroll(GameObject& object, float notches) {
     return false;
 }
 
-bool Engine::ScrollAt(float px, float py, float notches) {
+bool Engine::ScrollAt(float px, float py, float amount, bool inUnits) {
     BuildFrame();
     Canvas::Hit hit = canvas_.HitTest(px, py);
-    return hit.object != nullptr && hit.option < 0 && Scroll(*hit.object, notches);
+    return hit.object != nullptr && hit.option < 0 && Scroll(*hit.object, amount, inUnits);
 }
 
 void Engine::TypeText(std::string_view utf8) {

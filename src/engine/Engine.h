@@ -121,8 +121,9 @@ class Engine {
     bool ClickAt(float px, float py);
     // Scrolls the scroll view under a point of the screen (or the one holding the object) by
     // notches of its wheel step; positive moves on towards the end of the content.
-    bool ScrollAt(float px, float py, float notches);
-    bool Scroll(GameObject& object, float notches);
+    // With inUnits the amount is in design units instead (a drag of the content).
+    bool ScrollAt(float px, float py, float amount, bool inUnits = false);
+    bool Scroll(GameObject& object, float amount, bool inUnits = false);
     void TypeText(std::string_view utf8);
     void PressKey(Key key);
     // Keys pressed since the last frame ended (read them in Update).

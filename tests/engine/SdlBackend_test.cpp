@@ -81,6 +81,54 @@ TEST_F(SdlBackendTest, DrawsTheDemoSceneAndTurnsMouseClicksIntoClicks) {
     EXPECT_FALSE(window->RunOnce(false));
 }
 
+void PushMouse(Uint32 type, int x, int y, bool held) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = held ? SDL_BUTTON_LMASK : 0;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+TEST_F(SdlBackendTest, DraggingAListScrollsItInsteadOfClicking) {
+    engine::Engine e(enginetest::kData);
+    int clicks = 0;
+    e.Operations().Register("RowClicked",
+                            [&](engine::GameObject&, engine::GameObject*) { ++clicks; });
+    engine::SdlOptions options;
+    options.software = true;
+    options.audio = false;
+    std::unique_ptr<engine::SdlBackend> window;
+    try {
+        window = std::make_unique<engine::SdlBackend>(e, options);
+    } catch (const std::exception& ex) {
+        GTEST_SKIP() << "no SDL dummy video here: " << ex.what();
+    }
+    e.LoadScene(6);
+    for (int i = 0; i < 10; ++i) {
+        e.Instantiate("Row", *e.Find("Content"));
+    }
+    window->RunOnce(false);
+    // The list's view spans x 760..1160 and y 260..460 on the 1280x720 screen.
+    PushMouse(SDL_MOUSEBUTTONDOWN, 900, 400, true);
+    PushMouse(SDL_MOUSEMOTION, 900, 350, true);
+    PushMouse(SDL_MOUSEMOTION, 900, 300, true);
+    PushMouse(SDL_MOUSEBUTTONUP, 900, 300, false);
+    window->RunOnce(false);
+    EXPECT_FLOAT_EQ(e.Find("ScrollLeaderboard")->Scroll()->offset, 100);
+    EXPECT_EQ(clicks, 0);
+    PushMouse(SDL_MOUSEBUTTONDOWN, 900, 300, true);
+    PushMouse(SDL_MOUSEBUTTONUP, 903, 302, false);
+    window->RunOnce(false);
+    EXPECT_EQ(clicks, 1) << "a press that stays put is a click";
+}
+
 }  // namespace
 
 #endif

@@ -20,6 +20,33 @@ void Blend(std::uint8_t* p, float r, float g, float b, float a) {
     p[3] = static_cast<std::uint8_t>(std::min(255.0f, a * 255 + p[3] * (1 - a) + 0.5f));
 }
 
+// Bilinear sample of a picture at a point in texels, edges clamped; colours weighted by alpha
+// so that transparent texels do not darken the border.
+void Sample(const Image& src, float fx, float fy, float out[4]) {
+    int x0 = static_cast<int>(std::floor(fx));
+    int y0 = static_cast<int>(std::floor(fy));
+    float ax = fx - static_cast<float>(x0);
+    float ay = fy - static_cast<float>(y0);
+    float sum[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        int dx = k & 1;
+        int dy = k >> 1;
+        int sx = std::clamp(x0 + dx, 0, src.width - 1);
+        int sy = std::clamp(y0 + dy, 0, src.height - 1);
+        float w = (dx != 0 ? ax : 1 - ax) * (dy != 0 ? ay : 1 - ay);
+        const std::uint8_t* p = src.Pixel(sx, sy);
+        float a = w * p[3];
+        sum[0] += p[0] * a;
+        sum[1] += p[1] * a;
+        sum[2] += p[2] * a;
+        sum[3] += a;
+    }
+    for (int c = 0; c < 3; ++c) {
+        out[c] = sum[3] > 0 ? sum[c] / sum[3] : 0;
+    }
+    out[3] = sum[3];
+}
+
 struct PixelSpan {
     int x0, y0, x1, y1;
 };
@@ -108,13 +135,11 @@ void SoftwareRenderer::DrawSprite(Image& target, const DrawCommand& cmd) {
             }
             float su = cmd.uv.x + u * cmd.uv.w;
             float sv = cmd.uv.y + v * cmd.uv.h;
-            int sx =
-                std::clamp(static_cast<int>(su * static_cast<float>(src.width)), 0, src.width - 1);
-            int sy = std::clamp(static_cast<int>(sv * static_cast<float>(src.height)), 0,
-                                src.height - 1);
-            const std::uint8_t* sp = src.Pixel(sx, sy);
-            Blend(target.Pixel(x, y), sp[0] * tint.r, sp[1] * tint.g, sp[2] * tint.b,
-                  sp[3] / 255.0f * tint.a);
+            float texel[4];
+            Sample(src, su * static_cast<float>(src.width) - 0.5f,
+                   sv * static_cast<float>(src.height) - 0.5f, texel);
+            Blend(target.Pixel(x, y), texel[0] * tint.r, texel[1] * tint.g, texel[2] * tint.b,
+                  texel[3] / 255.0f * tint.a);
         }
     }
 }

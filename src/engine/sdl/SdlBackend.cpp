@@ -58,6 +58,12 @@ struct SdlBackend::Impl {
     bool quit = false;
     bool dirty = true;
     bool changedLastFrame = true;
+    bool pressed = false;
+    bool dragging = false;
+    float pressX = 0;
+    float pressY = 0;
+    float lastX = 0;
+    float lastY = 0;
     std::uint64_t lastFingerprint = 0;
     std::uint64_t frame = 0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
@@ -348,16 +354,35 @@ bool SdlBackend::HandleEvents(bool mayWait) {
                     engine_.SetScreenSize(w, h);
                 }
                 break;
-            case SDL_MOUSEBUTTONUP:
-                // Touches arrive as finger events; their mouse copies are left out.
+            // Touches arrive as finger events; their mouse copies are left out. A press that
+            // moves drags the scroll view under it; one that stays put is a click.
+            case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                    engine_.ClickAt(static_cast<float>(e.button.x) * toPixelsX,
-                                    static_cast<float>(e.button.y) * toPixelsY);
+                    Press(static_cast<float>(e.button.x) * toPixelsX,
+                          static_cast<float>(e.button.y) * toPixelsY);
                 }
                 break;
+            case SDL_MOUSEMOTION:
+                if ((e.motion.state & SDL_BUTTON_LMASK) != 0 &&
+                    e.motion.which != SDL_TOUCH_MOUSEID) {
+                    Drag(static_cast<float>(e.motion.x) * toPixelsX,
+                         static_cast<float>(e.motion.y) * toPixelsY);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    Release(static_cast<float>(e.button.x) * toPixelsX,
+                            static_cast<float>(e.button.y) * toPixelsY);
+                }
+                break;
+            case SDL_FINGERDOWN:
+                Press(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+                break;
+            case SDL_FINGERMOTION:
+                Drag(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+                break;
             case SDL_FINGERUP:
-                engine_.ClickAt(e.tfinger.x * static_cast<float>(w),
-                                e.tfinger.y * static_cast<float>(h));
+                Release(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
                 break;
             case SDL_TEXTINPUT:
                 engine_.TypeText(e.text.text);
@@ -407,6 +432,38 @@ bool SdlBackend::HandleEvents(bool mayWait) {
         have = SDL_PollEvent(&e) == 1;
     }
     return waited;
+}
+
+void SdlBackend::Press(float px, float py) {
+    impl_->pressed = true;
+    impl_->dragging = false;
+    impl_->pressX = impl_->lastX = px;
+    impl_->pressY = impl_->lastY = py;
+}
+
+void SdlBackend::Drag(float px, float py) {
+    if (!impl_->pressed) {
+        return;
+    }
+    constexpr float kDragStart = 10;  // pixels a press may wander and still be a click
+    if (!impl_->dragging && std::hypot(px - impl_->pressX, py - impl_->pressY) > kDragStart) {
+        impl_->dragging = true;
+    }
+    if (impl_->dragging) {
+        // The content follows the finger: moving up shows what lies further down.
+        float designUnits = (impl_->lastY - py) / engine_.Canvas().Scale();
+        engine_.ScrollAt(impl_->pressX, impl_->pressY, designUnits, true);
+    }
+    impl_->lastX = px;
+    impl_->lastY = py;
+}
+
+void SdlBackend::Release(float px, float py) {
+    if (impl_->pressed && !impl_->dragging) {
+        engine_.ClickAt(px, py);
+    }
+    impl_->pressed = false;
+    impl_->dragging = false;
 }
 
 void SdlBackend::Draw() {

@@ -50,6 +50,9 @@ class SdlBackend : public Backend {
   private:
     struct Impl;
     bool HandleEvents(bool mayWait);
+    void Press(float px, float py);
+    void Drag(float px, float py);
+    void Release(float px, float py);
     void Draw();
     void Paint(const std::vector<DrawCommand>& commands);
 
