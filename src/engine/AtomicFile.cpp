@@ -1,5 +1,6 @@
 #include "engine/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -20,8 +21,10 @@ namespace {
 }  // namespace
 
 void AtomicFile::Write(const std::filesystem::path& file, std::string_view content) {
+    // A name of its own for every write, so two writers never share a temporary file.
+    static std::atomic<unsigned> counter{0};
     std::filesystem::path temp = file;
-    temp += ".tmp-" + std::to_string(::getpid());
+    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         Fail(file, "cannot create the temporary file", errno);

@@ -330,7 +330,10 @@ void Engine::Step(double realSeconds) {
     if (pendingScene_) {
         SwitchScene();
     }
-    double real = std::clamp(realSeconds, 0.0, time_.maximumDeltaTime);
+    if (!(realSeconds > 0)) {
+        realSeconds = 0;  // a clock that went backwards (or NaN) moves nothing
+    }
+    double real = std::min(realSeconds, time_.maximumDeltaTime);
     double scaled = real * time_.timeScale;
     clock_.Advance(std::chrono::nanoseconds(std::llround(realSeconds * 1e9)));
     time_.unscaledDeltaTime = real;

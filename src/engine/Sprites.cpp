@@ -10,6 +10,11 @@ void Sprites::SetGenerator(Generator generator) {
 }
 
 void Sprites::Put(std::string path, Image image) {
+    if (image.Empty() ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+        DebugLog::Write("The sprite for path \"" + path + "\" has the wrong number of pixels");
+        return;
+    }
     missing_.erase(path);
     cache_[std::move(path)] = std::make_unique<const Image>(std::move(image));
 }
@@ -26,6 +31,12 @@ const Image* Sprites::Get(std::string_view path) {
     std::optional<Image> made;
     if (generator_) {
         made = generator_(path);
+    }
+    if (made && !made->Empty() &&
+        made->rgba.size() != static_cast<std::size_t>(made->width) * made->height * 4) {
+        // A picture whose pixels do not match its size would be read past its end.
+        DebugLog::Write("The sprite for path \"" + key + "\" has the wrong number of pixels");
+        made.reset();
     }
     if (!made || made->Empty()) {
         DebugLog::Write("No sprite for path \"" + key + "\"");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "EngineTestKit.h"
@@ -43,6 +44,11 @@ TEST_F(MainThreadQueueTest, TheVirtualClockMovesOnlyWithFrames) {
         std::chrono::duration_cast<std::chrono::microseconds>(engine.Clock().Now() - start);
     EXPECT_NEAR(static_cast<double>(moved.count()), 2.5e6, 1.0);
     EXPECT_NEAR(engine.Time().unscaledTime, 2.5, 1e-9);
+    engine.Step(-1);
+    engine.Step(std::nan(""));
+    EXPECT_NEAR(engine.Time().time, 2.5, 1e-9) << "a clock going backwards moves nothing";
+    engine.Step(30);
+    EXPECT_NEAR(engine.Time().time, 2.75, 1e-9) << "a long stall counts as a quarter second";
 }
 
 }  // namespace

@@ -134,6 +134,17 @@ TEST_F(RenderTest, ScreenCapturesBecomePngFiles) {
     EXPECT_EQ(engine.CaptureScreen().width, 1280) << "the engine asks its backend";
 }
 
+TEST_F(RenderTest, PicturesWhosePixelsDoNotMatchTheirSizeAreRefused) {
+    engine::Image broken(64, 64);
+    broken.rgba.resize(16);
+    engine.Sprites().Put("Cards/Broken", broken);
+    engine.Sprites().SetGenerator([&](std::string_view) { return std::optional(broken); });
+    EXPECT_EQ(engine.Sprites().Get("Cards/Broken"), nullptr);
+    engine.Find("imgCard")->SetSprite("Cards/Broken");
+    screen.CaptureScreen();
+    EXPECT_TRUE(Logged("wrong number of pixels"));
+}
+
 TEST_F(RenderTest, MissingSpritesAreLoggedOnceAndDrawNothing) {
     engine.Find("imgCard")->SetSprite("Cards/Nothing");
     screen.CaptureScreen();
