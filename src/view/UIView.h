@@ -8,6 +8,12 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Color.h"
+#include "engine/Vec2.h"
+#include "model/Card.h"
+#include "model/GameClock.h"
+#include "model/Suit.h"
+#include "profile/CustomDeck.h"
 #include "view/UIViewServices.h"
 
 namespace engine {
@@ -15,6 +21,10 @@ class GameObject;
 }
 
 namespace truco {
+
+class TableDriver;
+class Truco;
+class User;
 
 // The presentation single instance: every screen of the game is filled through it and every
 // button of the scenes calls one of its operations. The object that carries it in the first
@@ -130,6 +140,139 @@ class UIView : public engine::Behaviour {
     void ChangeStatusTypeDeck();
 
     // ===== Table (single-player and multiplayer) ===============================================
+    // Hand-over state between the table and the match drivers.
+    bool EnableHumanPlayed = false;  // set by the drivers: the person may pick a card now
+    bool AnimationHappen = false;    // set by animation events: a table animation is running
+    bool EndOfDistribution = false;  // set by the deal animation's last event
+    std::string CardSelected;        // the confirmed card's text form ("CQ"), empty until then
+    bool IsHideCard = false;         // the confirmed card is to be played face down
+    std::string CardHidden;          // face picture name of the previewed card while turned down
+
+    // Every object name the table looks up in scene 1, so that tests can check the scene file.
+    static std::vector<std::string_view> TableObjectNames();
+    static std::string AdjustNumber(int n);
+    // "Decks/<deck>/<Suit> <order>": the face of a card in the deck in use.
+    std::string CardFaceSprite(const Card& card) const;
+    std::string CardFaceSprite(Suit suit, int valueOfOrder) const;
+    std::string CardBackSprite() const;
+    static int TrumpOrder(const Truco& game);
+
+    // Seats and avatars.
+    void ShowNamesPlayers(const Truco& game);
+    void UpdateAvatarBots();
+    void UpdateCharactesImgLog();
+    void UpdateAvatarUser();
+    void UpdateCurrentDeck();
+    void UpdateCoinsGems(const User& user);
+
+    // The hand, choosing and confirming a card.
+    void ShowHandPlayer(const Truco& game);
+    void ClickCard(engine::GameObject* obj);
+    void BtnHideShowCard(engine::GameObject* obj);
+    void BtnConfirmCardSelected();
+    void ClearImageCardSelected();
+
+    // Calls and answers.
+    void DisableBtnTruco();
+    void DisableBtnsAnswer();
+    void EnableBtnsAnswer();
+    void DisableAllBtnPlayer();
+    void EnableBtnTruco(const Truco& game);
+    void BtnTruco(engine::GameObject* obj);
+    void BtnAnswerYes(engine::GameObject* obj);
+    void BtnAnswerNo(engine::GameObject* obj);
+
+    // Hand of eleven.
+    void ShowPanelPartnerCards(const Truco& game);
+    void HidePanelPartnerCards();
+    void BtnPlayHandEleven(engine::GameObject* obj);
+    void BtnRunHandEleven(engine::GameObject* obj);
+
+    // Speech balloons.
+    void ShowBallonPlayer(int valueMatch, int whoPlay, int numMsg);
+    void UpdateTxtBallon(int valueMatch, int who, int numMsg);
+    void HideBallon();
+    bool HasBallon(int seat) const;
+
+    // Sound button, leaving and the rules panel.
+    void BtnSfxMult();
+    void BtnShowExitPanel();
+    void BtnHideExitPanel();
+    void BtnConfirmGetOutInGame(engine::GameObject* obj);
+    void BtnShowPanelRules();
+    void BtnHidePanelRules();
+
+    // Dealing and the trick.
+    void ShowShuffing(const Truco& game);
+    void ShowCutting(const Truco& game);
+    void ShowDistrubuting(const Truco& game);
+    void HideDistribution(const Truco& game);
+    void ShowTurnCard();
+    void HideTurnCard();
+    void PutCardOnTable(const Card& card, int id);
+    void RemoveAllCardsOnTable();
+    void ShowGetCardsWinnerRound(Truco& game);
+    void HideGetCardsWinnerRound();
+    void ShowWhoMustPlay(const Truco& game);
+    void HideWhoMustPlay();
+    void ShowHourglass();
+    void HideHourglass();
+    void ShowWinEffect();
+    void HideWinEffect();
+    void ShowAnimTransmitSend();
+    void ShowAnimTransmitReceive();
+    void HideAnimTransmit();
+
+    // Status line, scores and badges.
+    void ChangeColorTextInfo(int who);
+    void UpdatePanelStatusGame(Truco& game, GameClock::TimePoint startTime);
+    void UpdateValueHand(const Truco& game);
+    void UpdateTimer(int valueTimer, int timeStart);
+    void HideTimer();
+    void UpdateScoreTeams(const Truco& game);
+    void ClearScoreTeams();
+    void ClearRoundScore();
+    void UpdateRoundScore(Truco& game);
+    void IndicateWhoWonTheHand(Truco& game);
+    void IndicateWhoWonTheHand(int who);
+    void ClearWhoWonTheHand();
+    void ShowHandEleven(const Truco& game);
+    void HideHandEleven();
+    void ShowSkullTwelve(const Truco& game);
+    void HideSkullTwelve();
+
+    // Trumps panel.
+    void UpdatePanelTrumpCards(const Truco& game);
+    void BtnShowTrumpCards();
+    void ShowPanelTrumpCards();
+    void BtnHideTrumpCards();
+    void HidePanelTrumpCards();
+    void DisablePanelTrumpCards();
+
+    // End of the match, pause, match log, failures.
+    void ShowPanelEndGame(const Truco& game);
+    void BtnOkPanelEndGame(engine::GameObject* obj);
+    void BtnRestartSingleGame(engine::GameObject* obj);
+    void ShowPanelPause();
+    void HidePanelPause();
+    void BtnShowPanelMatchLog();
+    void BtnHidePanelMatchLog();
+    void DisableBtnShowMatchLog(const Truco& game);
+    void DestroyCardsLog();
+    void UpdatePanelMatchLog(const Truco& game);
+    void ShowPanelException(const std::string& message);
+    void HidePanelException();
+
+    // Announcements of trophies and medals.
+    void ShowAnimEarnTropheu(int numWins);
+    void HideAnimEarnTropheu();
+    void ShowAnimEarnMedal(int beforeTotalMedals, int afterTotalMedals);
+    void HideAnimEarnMedal();
+
+    // Advertising on the table.
+    void ShowCommonAd(const Truco& game);
+    void EnableBtnReward();
+    void DisableBtnReward();
 
   private:
     // ===== Shell ================================================================================
@@ -167,6 +310,17 @@ class UIView : public engine::Behaviour {
     std::string _numberVersion;
 
     // ===== Table ================================================================================
+    void RegisterTableOperations();
+    void RegisterWithObject(std::string name, void (UIView::*operation)(engine::GameObject*));
+    // The match of the driver carried by obj, or nullptr outside the tables or before a match.
+    Truco* GameOf(engine::GameObject* obj) const;
+    TableDriver* DriverOf(engine::GameObject* obj) const;
+    int SeatOf(const Truco& game, int position) const;
+    void SetImage(std::string_view name, std::string sprite, engine::Color color);
+    void SetButton(std::string_view button, std::string_view background, bool enabled);
+    static engine::Vec2 RowPosition(std::size_t index, std::size_t count, float spacing);
+
+    CustomDeck _currentDeck{0, "Cards0", "Black"};
 };
 
 }  // namespace truco

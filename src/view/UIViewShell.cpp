@@ -36,6 +36,7 @@ void UIView::Start() {
     _costPublicRoom = PUBLICROOMCOST;
     _numberVersion = _services.Version;
     RegisterShellOperations();
+    RegisterTableOperations();
     _sceneListener =
         GetEngine().AddSceneLoadedListener([this](int scene) { LoadingScene(scene); }, this);
     _instance.store(this, std::memory_order_release);

@@ -63,10 +63,20 @@ TEST_P(MenuPaths, OpenTheirSceneAndComeBack) {
     game.Click(path.button);
     EXPECT_EQ(game.engine.CurrentScene(), path.scene);
     EXPECT_EQ(game.View().CurrentScene, path.scene);
-    EXPECT_EQ(game.Sfx().Sfx->PlayingClip() == truco::SfxController::CLIP_CLICK, path.clicks);
+    // The table starts shuffling on its first frame, and the shuffle takes the one source.
+    const int expected = path.scene == UIView::SCENE_GAME_SINGLE
+                             ? truco::SfxController::CLIP_SHUFFLE
+                             : truco::SfxController::CLIP_CLICK;
+    EXPECT_EQ(game.Sfx().Sfx->PlayingClip() == expected, path.clicks);
     EXPECT_FALSE(game.View().StatusMenuOptions());
 
-    game.Click("btnBack");
+    if (path.scene == UIView::SCENE_GAME_SINGLE) {
+        // The table is left through its exit panel, which asks first.
+        game.Click("btnExitGame");
+        game.Click("btnConfirmExit");
+    } else {
+        game.Click("btnBack");
+    }
     EXPECT_EQ(game.engine.CurrentScene(), UIView::SCENE_MAIN_MENU);
     EXPECT_EQ(game.TextOf("textBtnSingle"), truco::Translate::SinglePlayer());
 }
@@ -83,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShellTest, EveryOtherSceneShowsItsTitleAndLeadsBack) {
     auto& game = Start();
-    for (int scene = 1; scene < UIView::SCENE_COUNT; ++scene) {
+    for (int scene = 2; scene < UIView::SCENE_COUNT; ++scene) {
         game.Load(scene);
         ASSERT_EQ(game.View().CurrentScene, scene);
         EXPECT_EQ(game.TextOf("textBtnBack"), truco::Translate::Back()) << "scene " << scene;

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "controller/AdsController.h"
+#include "controller/GameController.h"
 #include "controller/SfxController.h"
+#include "profile/DataUser.h"
+#include "view/AnimationEvents.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -57,11 +61,21 @@ class GameRun {
         engine.Behaviours().Register(
             "UIView", [services] { return std::make_unique<truco::UIView>(services); });
         engine.Behaviours().Register<truco::SfxController>("SfxController");
+        // The table scene brings its driver, advertising and animation events, and the driver
+        // reads the profile: it lives in the run's own folder, never the real user's.
+        engine.Behaviours().Register<truco::GameController>("GameController");
+        engine.Behaviours().Register<truco::AdsController>("AdsController");
+        engine.Behaviours().Register<truco::AnimationEvents>("AnimationEvents");
+        fs::create_directories(configDir / "profile");
+        truco::DataUser::SetDataFolder((configDir / "profile").string());
         truco::Translate::SetLanguageProvider(&truco::UIView::LanguageOfInstance);
         engine.LoadScene(0);
         screen.StepFrame();
     }
-    ~GameRun() { truco::Translate::SetLanguageProvider({}); }
+    ~GameRun() {
+        truco::Translate::SetLanguageProvider({});
+        truco::DataUser::SetDataFolder("");
+    }
 
     truco::UIView& View() const { return *truco::UIView::Instance(); }
     truco::SfxController& Sfx() const { return *truco::SfxController::instance; }

@@ -1,0 +1,210 @@
+#include "controller/AdsController.h"
+
+#include <atomic>
+
+#include "controller/SfxController.h"
+#include "engine/DebugLog.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SettingsStore.h"
+#include "platform/ads/AdsService.h"
+#include "platform/ads/TestModeAdsService.h"
+#include "profile/DataUser.h"
+#include "profile/User.h"
+#include "view/UIView.h"
+
+namespace truco {
+
+namespace {
+
+std::atomic<AdsService*> g_service{nullptr};
+std::atomic<engine::SettingsStore*> g_settings{nullptr};
+
+}  // namespace
+
+void AdsController::UseService(AdsService* service, engine::SettingsStore* settings) {
+    g_service.store(service);
+    g_settings.store(settings);
+}
+
+AdsService* AdsController::Service() {
+    return g_service.load();
+}
+
+std::string AdsController::GameId() {
+    engine::SettingsStore* settings = g_settings.load();
+    return std::to_string(settings != nullptr ? settings->GetInt(KEY_GAMEID, DEFAULT_GAMEID)
+                                              : DEFAULT_GAMEID);
+}
+
+bool AdsController::TestMode() {
+    engine::SettingsStore* settings = g_settings.load();
+    return (settings != nullptr ? settings->GetInt(KEY_TESTMODE, DEFAULT_TESTMODE)
+                                : DEFAULT_TESTMODE) != 0;
+}
+
+void AdsController::Start() {
+    AdsService* service = Service();
+    const int scene = GetEngine().CurrentScene();
+    if (scene == UIView::SCENE_GAME_SINGLE) {
+        GetEngine().Operations().Register(
+            "ShowRewardedVideo",
+            [this](engine::GameObject&, engine::GameObject*) { ShowRewardedVideo(); });
+        _rewardOperation = true;
+        if (service != nullptr) {
+            service->AddListener(*this);
+            _listening = true;
+        }
+        if (UIView* view = UIView::Instance()) {
+            view->DisableBtnReward();
+        }
+    }
+    if (service == nullptr) {
+        return;
+    }
+    _testService = dynamic_cast<TestModeAdsService*>(service);
+    if (_testService != nullptr) {
+        BuildTestAdvert();
+    }
+    service->Initialize(GameId(), TestMode());
+    if (scene == UIView::SCENE_MAIN_MENU) {
+        service->SetBannerPosition(BannerPosition::TopCenter);
+        ShowBannerWhenInitialized();
+    }
+}
+
+void AdsController::Update(float /*deltaTime*/) {
+    if (AdsService* service = Service()) {
+        service->Poll();
+    }
+    ShowTestAdvert();
+}
+
+void AdsController::BuildTestAdvert() {
+    engine::Engine& engine = GetEngine();
+    _testAdvert = &engine.Instantiate("AdsTestAdvert", engine.SceneRoot());
+    engine.Operations().Register("BtnSkipTestAdvert", [](engine::GameObject&, engine::GameObject*) {
+        if (auto* test = dynamic_cast<TestModeAdsService*>(Service())) {
+            test->Skip();
+        }
+    });
+    engine.Operations().Register(
+        "BtnCloseTestAdvert", [](engine::GameObject&, engine::GameObject*) {
+            if (auto* test = dynamic_cast<TestModeAdsService*>(Service())) {
+                test->Close();
+            }
+        });
+}
+
+void AdsController::ShowTestAdvert() {
+    if (_testService == nullptr || _testAdvert == nullptr || _testService != Service()) {
+        return;
+    }
+    const TestAdvert advert = _testService->Current();
+    engine::GameObject* banner = _testAdvert->FindChild("imgTestBanner");
+    engine::GameObject* panel = _testAdvert->FindChild("PanelTestAdvert");
+    if (banner == nullptr || panel == nullptr) {
+        return;
+    }
+    banner->SetScale(advert.bannerVisible ? 1.0f : 0.0f);
+    const bool top = advert.bannerPosition == BannerPosition::TopCenter;
+    banner->rect.anchorMin = banner->rect.anchorMax = {0.5f, top ? 1.0f : 0.0f};
+    banner->rect.pivot = {0.5f, top ? 1.0f : 0.0f};
+    const bool full = advert.kind != TestAdvert::Kind::None;
+    panel->SetScale(full ? 1.0f : 0.0f);
+    if (!full) {
+        return;
+    }
+    const bool rewarded = advert.kind == TestAdvert::Kind::RewardedVideo;
+    panel->FindChild("txtTestAdvertKind")
+        ->SetText((rewarded ? "Rewarded video - " : "Interstitial - ") + advert.placementId);
+    panel->FindChild("txtTestAdvertCountdown")
+        ->SetText(rewarded && advert.secondsLeft > 0 ? std::to_string(advert.secondsLeft) : "");
+    panel->FindChild("btnSkipTestAdvert")->SetScale(advert.canSkip ? 1.0f : 0.0f);
+    panel->FindChild("btnCloseTestAdvert")->SetScale(advert.canClose ? 1.0f : 0.0f);
+}
+
+void AdsController::OnDestroy() {
+    GetEngine().Routines().StopAll(this);
+    if (_rewardOperation) {
+        GetEngine().Operations().Unregister("ShowRewardedVideo");
+        _rewardOperation = false;
+    }
+    _testAdvert = nullptr;
+    if (_listening) {
+        if (AdsService* service = Service()) {
+            service->RemoveListener(*this);
+        }
+        _listening = false;
+    }
+}
+
+void AdsController::ShowBannerWhenInitialized() {
+    AdsService* service = Service();
+    if (service == nullptr) {
+        return;
+    }
+    if (service->IsInitialized()) {
+        service->ShowBanner(MYBANNERID);
+        return;
+    }
+    GetEngine().StartRoutine(
+        this, [] {}, BANNER_RETRY_SECONDS, [this] { ShowBannerWhenInitialized(); });
+}
+
+void AdsController::ShowBanner() {
+    ShowBannerWhenInitialized();
+}
+
+void AdsController::HideBanner() {
+    if (AdsService* service = Service()) {
+        service->HideBanner();
+    }
+}
+
+void AdsController::ShowInterstitialAd() {
+    AdsService* service = Service();
+    if (service != nullptr && service->IsReady(INTERSTITIALID)) {
+        service->Show(INTERSTITIALID);
+        return;
+    }
+    engine::DebugLog::Write("Interstitial ad not ready at the moment! Please try again later!");
+}
+
+void AdsController::ShowRewardedVideo() {
+    if (UIView* view = UIView::Instance()) {
+        view->DisableBtnReward();
+    }
+    AdsService* service = Service();
+    if (service != nullptr && service->IsReady(MYPLACEMENTID)) {
+        service->Show(MYPLACEMENTID);
+        return;
+    }
+    engine::DebugLog::Write("Rewarded video is not ready at the moment! Please try again later!");
+}
+
+void AdsController::OnAdReady(const std::string& /*placementId*/) {}
+void AdsController::OnAdError(const std::string& /*message*/) {}
+void AdsController::OnAdStarted(const std::string& /*placementId*/) {}
+
+void AdsController::OnAdFinished(const std::string& placementId, ShowResult result) {
+    if (result == ShowResult::Failed) {
+        engine::DebugLog::Write("The ad did not finish due to an error.");
+        return;
+    }
+    if (result != ShowResult::Finished || placementId != REWARDEDID) {
+        return;
+    }
+    User user = DataUser::Load();
+    user.EarnCoinGold(REWARD_WATCH_AD);
+    DataUser::Save(user);
+    if (UIView* view = UIView::Instance()) {
+        view->UpdateCoinsGems(user);
+        view->DisableBtnReward();
+    }
+    if (SfxController::instance != nullptr) {
+        SfxController::instance->EarnGoldCoinsAd();
+    }
+}
+
+}  // namespace truco

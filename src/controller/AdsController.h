@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Behaviour.h"
+#include "platform/ads/AdsListener.h"
+
+namespace engine {
+class GameObject;
+class SettingsStore;
+}  // namespace engine
+
+namespace truco {
+
+class AdsService;
+class TestModeAdsService;
+
+// The game's only contact with the advertising service: the banner of the main menu and of the
+// paused table, the interstitial between hands and the rewarded video offered after a won
+// match, worth REWARD_WATCH_AD gold coins. One lives on an object named "AdsController" in the
+// main menu and in both tables.
+class AdsController : public engine::Behaviour, public AdsListener {
+  public:
+    static constexpr const char* MYBANNERID = "bannerPlacement";
+    static constexpr const char* INTERSTITIALID = "video";
+    static constexpr const char* REWARDEDID = "rewardedVideo";
+    static constexpr int REWARD_WATCH_AD = 15;
+    // The account id and the test-mode flag are settings of the deployment, kept in the
+    // settings store under these keys.
+    static constexpr const char* KEY_GAMEID = "AdsGameId";
+    static constexpr const char* KEY_TESTMODE = "AdsTestMode";
+    static constexpr int DEFAULT_GAMEID = 4417001;
+    static constexpr int DEFAULT_TESTMODE = 1;
+    static constexpr double BANNER_RETRY_SECONDS = 0.5;
+
+    // The service and the settings every AdsController uses; the app installs them at start.
+    // Without a service every advert is skipped as not ready.
+    static void UseService(AdsService* service, engine::SettingsStore* settings);
+    static AdsService* Service();
+
+    std::string MYPLACEMENTID = REWARDEDID;
+
+    void Start() override;
+    void Update(float deltaTime) override;
+    void OnDestroy() override;
+
+    void ShowBanner();
+    static void HideBanner();
+    static void ShowInterstitialAd();
+    // The action of the table's reward button.
+    void ShowRewardedVideo();
+
+    void OnAdReady(const std::string& placementId) override;
+    void OnAdError(const std::string& message) override;
+    void OnAdStarted(const std::string& placementId) override;
+    void OnAdFinished(const std::string& placementId, ShowResult result) override;
+
+    static std::string GameId();
+    static bool TestMode();
+
+  private:
+    void ShowBannerWhenInitialized();
+    // The test-mode service's advert drawn over the scene, with its skip and close buttons.
+    void ShowTestAdvert();
+    void BuildTestAdvert();
+
+    TestModeAdsService* _testService = nullptr;
+    engine::GameObject* _testAdvert = nullptr;
+
+    bool _listening = false;
+    bool _rewardOperation = false;
+};
+
+}  // namespace truco

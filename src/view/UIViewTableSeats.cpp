@@ -1,0 +1,565 @@
+// The table's seats, the person's hand and controls, the speech balloons and leaving a match.
+#include <string>
+
+#include "controller/SfxController.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "model/Card.h"
+#include "model/GameException.h"
+#include "model/Human.h"
+#include "model/Random.h"
+#include "model/Truco.h"
+#include "profile/Character.h"
+#include "profile/CustomDeck.h"
+#include "profile/DataUser.h"
+#include "profile/User.h"
+#include "text/Translate.h"
+#include "view/TableDriver.h"
+#include "view/UIView.h"
+#include "view/UIViewTableColors.h"
+
+namespace truco {
+
+namespace {
+
+SfxController* Sfx() {
+    return SfxController::instance;
+}
+
+// The last part of a sprite path: the picture name ("Clubs 8" of "Decks/Cards0/Clubs 8").
+std::string PictureName(const std::string& sprite) {
+    const auto slash = sprite.rfind('/');
+    return slash == std::string::npos ? sprite : sprite.substr(slash + 1);
+}
+
+std::string_view SuitName(Suit suit) {
+    switch (suit) {
+        case Suit::Clubs:
+            return "Clubs";
+        case Suit::Diamonds:
+            return "Diamonds";
+        case Suit::Spades:
+            return "Spades";
+        case Suit::Hearts:
+            return "Hearts";
+        case Suit::NotDefine:
+            break;
+    }
+    return "NotDefine";
+}
+
+constexpr float HAND_CARD_SPACING = 104;
+
+}  // namespace
+
+// Cards placed under a panel stand in a row centred on it.
+engine::Vec2 UIView::RowPosition(std::size_t index, std::size_t count, float spacing) {
+    const float middle = (static_cast<float>(count) - 1) / 2;
+    return {(static_cast<float>(index) - middle) * spacing, 0};
+}
+
+namespace {
+
+template <class Item>
+const Item* FirstSelected(const User& user) {
+    for (const auto& item : user.Items()) {
+        if (const auto* typed = dynamic_cast<const Item*>(item.get());
+            typed != nullptr && typed->Status == StatusItem::Selected) {
+            return typed;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string UIView::CardFaceSprite(Suit suit, int valueOfOrder) const {
+    return "Decks/" + _currentDeck.Name + "/" + std::string(SuitName(suit)) + " " +
+           std::to_string(valueOfOrder);
+}
+
+std::string UIView::CardFaceSprite(const Card& card) const {
+    return CardFaceSprite(card.Suit(), card.ValueOfOrder());
+}
+
+std::string UIView::CardBackSprite() const {
+    return "Decks/" + _currentDeck.Name + "/" + _currentDeck.Color;
+}
+
+int UIView::TrumpOrder(const Truco& game) {
+    int order = game.TurnCard().ValueOfOrder() + 1;
+    if (order > Card::MAX_VALUE) {
+        order = game.TypeDeckClean() ? 8 : 4;
+    }
+    return order;
+}
+
+int UIView::SeatOf(const Truco& game, int position) const {
+    return game.Mode == GameMode::Multiplayer ? game.WhoPlaysLocal(position) : position;
+}
+
+void UIView::SetImage(std::string_view name, std::string sprite, engine::Color color) {
+    engine::ImagePart& image = Find(name).AddImage();
+    image.sprite = std::move(sprite);
+    image.color = color;
+}
+
+void UIView::SetButton(std::string_view button, std::string_view background, bool enabled) {
+    Find(button).AddButton().interactable = enabled;
+    Find(background).AddImage().color = enabled ? BUTTON_ENABLED : BUTTON_DISABLED;
+}
+
+TableDriver* UIView::DriverOf(engine::GameObject* obj) const {
+    if (obj == nullptr || (CurrentScene != SCENE_GAME_SINGLE && CurrentScene != SCENE_GAME_MULT)) {
+        return nullptr;
+    }
+    for (const auto& behaviour : obj->Behaviours()) {
+        if (auto* driver = dynamic_cast<TableDriver*>(behaviour.get())) {
+            return driver;
+        }
+    }
+    return nullptr;
+}
+
+Truco* UIView::GameOf(engine::GameObject* obj) const {
+    TableDriver* driver = DriverOf(obj);
+    return driver != nullptr ? driver->CurrentGame() : nullptr;
+}
+
+// ----- Seats and avatars ------------------------------------------------------------------------
+
+void UIView::ShowNamesPlayers(const Truco& game) {
+    for (int n = 0; n < Truco::PLAYERS && n < static_cast<int>(game.Players.size()); ++n) {
+        const std::string& name = game.Players[static_cast<std::size_t>(n)]->Name;
+        Find("textP" + std::to_string(n)).SetText(name);
+        Find("textLogP" + std::to_string(n)).SetText(name);
+    }
+}
+
+void UIView::UpdateAvatarBots() {
+    std::vector<int> bots;
+    while (bots.size() < 3) {
+        const int drawn = Random::Range(1, NUMBEROFBOTS);
+        if (std::find(bots.begin(), bots.end(), drawn) == bots.end()) {
+            bots.push_back(drawn);
+        }
+    }
+    for (int n = 1; n <= 3; ++n) {
+        const int bot = bots[static_cast<std::size_t>(n - 1)];
+        SetImage("imgCharacterP" + std::to_string(n),
+                 std::string("Characters/Bot-X") + (bot < 10 ? "0" : "") + std::to_string(bot),
+                 engine::Color::White());
+    }
+    _bots = std::move(bots);
+    UpdateCharactesImgLog();
+}
+
+void UIView::UpdateCharactesImgLog() {
+    for (int n = 0; n < Truco::PLAYERS; ++n) {
+        Find("imgLogP" + std::to_string(n))
+            .SetSprite(Find("imgCharacterP" + std::to_string(n)).AddImage().sprite);
+    }
+}
+
+void UIView::UpdateAvatarUser() {
+    const User user = DataUser::Load();
+    const Character* avatar = FirstSelected<Character>(user);
+    if (avatar == nullptr) {
+        throw GameException(Translate::MsgEx10());
+    }
+    std::string_view target;
+    switch (CurrentScene) {
+        case SCENE_GAME_SINGLE:
+        case SCENE_GAME_MULT:
+            target = "imgCharacterP0";
+            break;
+        case SCENE_STATISTICS:
+        case SCENE_ACHIEVEMENTS:
+        case SCENE_LEADERBOARDS:
+            target = "imgAvatar";
+            break;
+        default:
+            throw GameException(Translate::MsgEx09());
+    }
+    Find(target).SetSprite("Characters/" + avatar->Name);
+}
+
+void UIView::UpdateCurrentDeck() {
+    const User user = DataUser::Load();
+    const CustomDeck* deck = FirstSelected<CustomDeck>(user);
+    if (deck == nullptr) {
+        throw GameException(Translate::MsgEx08());
+    }
+    _currentDeck = CustomDeck(deck->Id, deck->Name, deck->Color);
+}
+
+void UIView::UpdateCoinsGems(const User& user) {
+    Find("textGem").SetText("x " + std::to_string(user.Gems()));
+    Find("textBlueCoin").SetText("x " + std::to_string(user.CoinsBlue()));
+    Find("textGoldCoin").SetText("x " + std::to_string(user.CoinsGold()));
+}
+
+// ----- The hand
+// -----------------------------------------------------------------------------------
+
+void UIView::ShowHandPlayer(const Truco& game) {
+    engine::GameObject& panel = Find("PanelHand");
+    GetEngine().DestroyChildren(panel);
+    if (game.Players.empty()) {
+        return;
+    }
+    const int trump = game.HasTurnCard() ? TrumpOrder(game) : 0;
+    const auto hand = game.Players.front()->Hand();
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+        const Card& card = hand[i];
+        engine::GameObject& copy = GetEngine().Instantiate("CardHand", panel);
+        copy.SetName(card.ToString());
+        copy.SetSprite(CardFaceSprite(card));
+        copy.SetPosition(RowPosition(i, hand.size(), HAND_CARD_SPACING));
+        if (card.ValueOfOrder() == trump) {
+            GetEngine().Instantiate("CardTrumpMark", copy);
+        }
+    }
+}
+
+void UIView::ClickCard(engine::GameObject* obj) {
+    IsHideCard = false;
+    CardHidden.clear();
+    Find("imgBtnHideOrShowCard").SetSprite("Icons/eye_off");
+    if (!EnableHumanPlayed || AnimationHappen || obj == nullptr) {
+        return;
+    }
+    engine::ButtonPart& button = obj->AddButton();
+    if (button.normalColor == CARD_CHOSEN) {
+        ClearImageCardSelected();
+        button.normalColor = engine::Color::White();
+        return;
+    }
+    const std::string& name = obj->Name();
+    const std::string value =
+        name.size() == 2 ? name.substr(1, 1) : (name.size() == 3 ? name.substr(1, 2) : "");
+    const Suit suit = Card::StringToSuit(name.substr(0, 1));
+    const int order = Card::StringToValueCard(value);
+    SetImage("imgCardSelected", CardFaceSprite(suit, order), engine::Color::White());
+    Find("btnConfirmPlayed").AddButton().interactable = true;
+    Find("imgCharacterP0").AddImage().color = engine::Color::Clear();
+    button.normalColor = CARD_CHOSEN;
+}
+
+void UIView::BtnHideShowCard(engine::GameObject* obj) {
+    const Truco* game = GameOf(obj);
+    if (game == nullptr || game->CurrentRound <= 1) {
+        return;
+    }
+    engine::ImagePart& preview = Find("imgCardSelected").AddImage();
+    if (IsHideCard) {
+        IsHideCard = false;
+        preview.sprite = "Decks/" + _currentDeck.Name + "/" + CardHidden;
+        Find("imgBtnHideOrShowCard").SetSprite("Icons/eye_off");
+        CardHidden.clear();
+    } else if (!preview.sprite.empty()) {
+        IsHideCard = true;
+        CardHidden = PictureName(preview.sprite);
+        preview.sprite = CardBackSprite();
+        Find("imgBtnHideOrShowCard").SetSprite("Icons/eye_on");
+    }
+}
+
+void UIView::BtnConfirmCardSelected() {
+    const std::string& shown = Find("imgCardSelected").AddImage().sprite;
+    if (!EnableHumanPlayed || AnimationHappen || shown.empty()) {
+        return;
+    }
+    const std::string picture = CardHidden.empty() ? PictureName(shown) : CardHidden;
+    const auto blank = picture.find(' ');
+    if (picture.empty() || blank == std::string::npos) {
+        return;
+    }
+    CardSelected =
+        picture.substr(0, 1) + Card::ValueCardToString(std::stoi(picture.substr(blank + 1)));
+    Find("btnConfirmPlayed").AddButton().interactable = false;
+    SetImage("imgCardSelected", "", engine::Color::Clear());
+    Find("imgCharacterP0").AddImage().color = engine::Color::White();
+    Find("imgBtnHideOrShowCard").SetSprite("Icons/eye_off");
+    CardHidden.clear();
+}
+
+void UIView::ClearImageCardSelected() {
+    SetImage("imgCardSelected", "", engine::Color::Clear());
+    Find("btnConfirmPlayed").AddButton().interactable = false;
+    Find("imgCharacterP0").AddImage().color = engine::Color::White();
+    CardSelected.clear();
+}
+
+// ----- Calls and answers
+// ----------------------------------------------------------------------------
+
+void UIView::DisableBtnTruco() {
+    SetButton("btnTruco", "imgBackTruco", false);
+    Find("textBtnTruco").SetText("TRUCO");
+}
+
+void UIView::DisableBtnsAnswer() {
+    SetButton("btnAgree", "imgBackAgree", false);
+    SetButton("btnDisagree", "imgBackDisagree", false);
+}
+
+void UIView::EnableBtnsAnswer() {
+    SetButton("btnAgree", "imgBackAgree", true);
+    SetButton("btnDisagree", "imgBackDisagree", true);
+}
+
+void UIView::DisableAllBtnPlayer() {
+    DisableBtnsAnswer();
+    DisableBtnTruco();
+}
+
+void UIView::EnableBtnTruco(const Truco& game) {
+    const bool answering = Find("btnAgree").AddButton().interactable;
+    if (game.ValueMatch != 9) {
+        SetButton("btnTruco", "imgBackTruco", true);
+    }
+    engine::GameObject& text = Find("textBtnTruco");
+    switch (game.ValueMatch) {
+        case 1:
+            text.SetText(answering ? Translate::Six() : "TRUCO");
+            break;
+        case 3:
+            text.SetText(Translate::Nine());
+            break;
+        case 6:
+            text.SetText(Translate::Twelve());
+            break;
+        case 9:
+            DisableBtnTruco();
+            break;
+        default:
+            break;
+    }
+}
+
+void UIView::BtnTruco(engine::GameObject* obj) {
+    Truco* game = GameOf(obj);
+    if (game == nullptr) {
+        return;
+    }
+    DisableBtnTruco();
+    DisableBtnsAnswer();
+    ClearImageCardSelected();
+    if (game->Status == Status::Answering) {
+        game->LocalHuman().AnswerTruco = Human::ANSWER_RAISE;
+    } else if (game->Status == Status::Playing) {
+        game->LocalHuman().RequesTruco = true;
+    }
+}
+
+void UIView::BtnAnswerYes(engine::GameObject* obj) {
+    Truco* game = GameOf(obj);
+    if (game == nullptr) {
+        return;
+    }
+    DisableBtnsAnswer();
+    DisableBtnTruco();
+    game->LocalHuman().AnswerTruco = Human::ANSWER_ACCEPT;
+}
+
+void UIView::BtnAnswerNo(engine::GameObject* obj) {
+    Truco* game = GameOf(obj);
+    if (game == nullptr) {
+        return;
+    }
+    DisableBtnsAnswer();
+    DisableBtnTruco();
+    game->LocalHuman().AnswerTruco = Human::ANSWER_RUN;
+}
+
+// ----- Hand of eleven
+// -------------------------------------------------------------------------------
+
+void UIView::ShowPanelPartnerCards(const Truco& game) {
+    engine::GameObject& area = Find("PanelPartnerCards");
+    GetEngine().DestroyChildren(area);
+    if (game.Players.size() > 2) {
+        const auto hand = game.Players[2]->Hand();
+        for (std::size_t i = 0; i < hand.size(); ++i) {
+            const Card& card = hand[i];
+            engine::GameObject& copy = GetEngine().Instantiate("CardPartner", area);
+            copy.SetPosition(RowPosition(i, hand.size(), HAND_CARD_SPACING));
+            copy.SetName(std::string(SuitName(card.Suit())) + " " +
+                         std::to_string(card.ValueOfOrder()));
+            copy.SetSprite(CardFaceSprite(card));
+            copy.SetScale(engine::Vec2{0.8f, 0.8f});
+        }
+    }
+    Find("btnPlayHandEleven").AddButton().interactable = true;
+    Find("btnRunHandEleven").AddButton().interactable = true;
+    Find("PartnerCards").SetScale(1);
+}
+
+void UIView::HidePanelPartnerCards() {
+    Find("PartnerCards").SetScale(0);
+    Find("btnPlayHandEleven").AddButton().interactable = false;
+    Find("btnRunHandEleven").AddButton().interactable = false;
+    GetEngine().DestroyChildren(Find("PanelPartnerCards"));
+}
+
+void UIView::BtnPlayHandEleven(engine::GameObject* obj) {
+    TableDriver* driver = DriverOf(obj);
+    Truco* game = driver != nullptr ? driver->CurrentGame() : nullptr;
+    if (game == nullptr) {
+        return;
+    }
+    game->Players.front()->AnswerHandEleven = Player::HAND_ELEVEN_PLAY;
+    ShowBallonPlayer(0, 0, Player::HAND_ELEVEN_PLAY);
+    driver->WaitRequestOrAnswer(3);
+    HidePanelPartnerCards();
+}
+
+void UIView::BtnRunHandEleven(engine::GameObject* obj) {
+    TableDriver* driver = DriverOf(obj);
+    Truco* game = driver != nullptr ? driver->CurrentGame() : nullptr;
+    if (game == nullptr) {
+        return;
+    }
+    game->Players.front()->AnswerHandEleven = Player::HAND_ELEVEN_RUN;
+    ShowBallonPlayer(0, 0, Player::HAND_ELEVEN_RUN);
+    driver->WaitRequestOrAnswer(3);
+    HidePanelPartnerCards();
+}
+
+// ----- Speech balloons --------------------------------------------------------------------------
+
+bool UIView::HasBallon(int seat) const {
+    return GetEngine().Find("Ballon" + std::to_string(seat)) != nullptr;
+}
+
+void UIView::ShowBallonPlayer(int valueMatch, int whoPlay, int numMsg) {
+    const std::string seat = std::to_string(whoPlay);
+    // A second balloon for the same seat replaces the first, so that names stay unique.
+    if (engine::GameObject* old = GetEngine().Find("Ballon" + seat)) {
+        GetEngine().Destroy(*old);
+    }
+    engine::GameObject& ballon = GetEngine().Instantiate("Ballon", Find("PosBallonP" + seat));
+    ballon.SetName("Ballon" + seat);
+    engine::GameObject* image = ballon.FindChild("imgSpeechBallon");
+    engine::GameObject* text = ballon.FindChild("txtSpeechBallon");
+    if (image == nullptr || text == nullptr) {
+        throw GameException("The balloon template lacks its image or its text.");
+    }
+    image->SetName("imgSpeechBallon" + seat);
+    text->SetName("txtSpeechBallon" + seat);
+    if (whoPlay == 2) {
+        // The partner sits at the top: its balloon points down.
+        image->SetScale(engine::Vec2{-1, -1});
+        text->SetPosition(engine::Vec2{0, -10});
+    }
+    UpdateTxtBallon(valueMatch, whoPlay, numMsg);
+}
+
+void UIView::UpdateTxtBallon(int valueMatch, int who, int numMsg) {
+    const std::string seat = std::to_string(who);
+    engine::GameObject& text = Find("txtSpeechBallon" + seat);
+    engine::GameObject& image = Find("imgSpeechBallon" + seat);
+    engine::TextPart& label = text.AddText();
+    engine::ImagePart& back = image.AddImage();
+    switch (numMsg) {
+        case 0:
+        case Player::HAND_ELEVEN_RUN:
+            label.value = Translate::DisagreeChallenge();
+            back.color = engine::Color::Red();
+            label.color = engine::Color::White();
+            break;
+        case 1:
+        case Player::HAND_ELEVEN_PLAY:
+            label.value = Translate::AgreeChallenge();
+            back.color = engine::Color::Green();
+            label.color = engine::Color::Black();
+            break;
+        case 2:
+            back.color = BALLON_RAISE;
+            label.color = engine::Color::Black();
+            switch (valueMatch) {
+                case 1:
+                    label.value = Translate::Six() + "!!!";
+                    if (Sfx())
+                        Sfx()->AnswerSix(who);
+                    break;
+                case 3:
+                    label.value = Translate::Nine() + "!!!";
+                    if (Sfx())
+                        Sfx()->AnswerNine(who);
+                    break;
+                case 6:
+                    label.value = Translate::Twelve() + "!!!";
+                    if (Sfx())
+                        Sfx()->AnswerTwelve(who);
+                    break;
+                default:
+                    label.value = "RETRUCO!!!";
+                    break;
+            }
+            break;
+        case 100:
+            label.value = "TRUCO!!!";
+            back.color = engine::Color::White();
+            label.color = engine::Color::Black();
+            if (Sfx())
+                Sfx()->Truco(who);
+            break;
+        default:
+            label.value.clear();
+            break;
+    }
+}
+
+void UIView::HideBallon() {
+    for (int seat = 0; seat < Truco::PLAYERS; ++seat) {
+        if (engine::GameObject* ballon = GetEngine().Find("Ballon" + std::to_string(seat))) {
+            GetEngine().Destroy(*ballon);
+        }
+    }
+}
+
+// ----- Sound button, leaving, rules
+// ---------------------------------------------------------------
+
+void UIView::BtnSfxMult() {
+    SfxController* sfx = Sfx();
+    if (sfx == nullptr) {
+        return;
+    }
+    const bool muted = sfx->MuteSfx();
+    sfx->SetMuteSfx(!muted);
+    Find("imgBtnSfx").SetSprite(muted ? "Icons/musicOn" : "Icons/musicOff");
+}
+
+void UIView::BtnShowExitPanel() {
+    Find("textExitPanel").SetText(Translate::BoxGiveUp());
+    Find("PanelExit").SetScale(1);
+}
+
+void UIView::BtnHideExitPanel() {
+    Find("PanelExit").SetScale(0);
+}
+
+void UIView::BtnConfirmGetOutInGame(engine::GameObject* /*obj*/) {
+    if (CurrentScene != SCENE_GAME_SINGLE) {
+        return;
+    }
+    // Leaving a single-player match records nothing: the profile is saved only at its end.
+    GetEngine().SetTimeScale(1);
+    if (Sfx()) {
+        Sfx()->SetMuteSfx(false);
+    }
+    BtnGoSceneMainMenu();
+}
+
+void UIView::BtnShowPanelRules() {
+    Find("PanelHowToPlay").SetScale(1);
+}
+
+void UIView::BtnHidePanelRules() {
+    Find("PanelHowToPlay").SetScale(0);
+}
+
+}  // namespace truco

@@ -1,0 +1,197 @@
+#include "controller/GameController.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "controller/TableFixture.h"
+#include "model/Human.h"
+#include "profile/DataUser.h"
+
+namespace truco {
+namespace {
+
+// What identifies one write of the profile file: each save replaces the file by a new one.
+struct FileStamp {
+    ino_t inode = 0;
+    std::int64_t mtime = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return {};
+    }
+    return {status.st_ino, static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
+                               status.st_mtim.tv_nsec};
+}
+
+class GameControllerTest : public TableFixture {
+  protected:
+    // The person's side of the table, played by clicks on the objects by name, as a touch would:
+    // answer calls, decide a hand of eleven, call truco once a match, and play the first card.
+    void PlayPersonsMove(bool& calledTruco) {
+        if (Interactable("btnAgree") && Shown("btnAgree")) {
+            screen->Click("btnAgree");
+            return;
+        }
+        if (Shown("PartnerCards") && Interactable("btnPlayHandEleven")) {
+            screen->Click("btnPlayHandEleven");
+            return;
+        }
+        if (!(Game().Status == Status::Playing && View().EnableHumanPlayed) ||
+            View().AnimationHappen || Object("PanelHand").ChildCount() == 0) {
+            return;
+        }
+        if (!calledTruco && Interactable("btnTruco")) {
+            calledTruco = true;
+            screen->Click("btnTruco");
+            return;
+        }
+        if (!Interactable("btnConfirmPlayed")) {
+            screen->Click(HandCard(0).Name());
+        }
+        screen->Click("btnConfirmPlayed");
+    }
+};
+
+TEST_F(GameControllerTest, AWholeMatchPlayedByClicksEndsOnTheEndPanelAndIsSavedOnce) {
+    const std::string path = DataUser::FilePath();
+    const User before = DataUser::Load();
+    FileStamp stamp = StampOf(path);
+    int saves = 0;
+    bool calledTruco = false;
+    const bool ended = RunUntil(
+        [&] {
+            PlayPersonsMove(calledTruco);
+            if (const FileStamp now = StampOf(path); !(now == stamp)) {
+                ++saves;
+                stamp = now;
+            }
+            return Game().Status == Status::EndGame;
+        },
+        3600);
+    ASSERT_TRUE(ended) << "status " << static_cast<int>(Game().Status);
+    screen->StepFrame();
+
+    EXPECT_EQ(Object("PanelEndGame").Scale().x, 1);
+    EXPECT_FALSE(TextOf("textTitleEndGame").empty());
+    EXPECT_EQ(saves, 1);
+    const User after = DataUser::Load();
+    EXPECT_EQ(after.GamesSingle(), before.GamesSingle() + 1);
+    // One hand count per hand dealt: at each hand's end, the last one with the match.
+    EXPECT_EQ(after.MatchesSingle(), before.MatchesSingle() + Game().Matches());
+    EXPECT_EQ(after.AskTrucoSingle(), before.AskTrucoSingle() + 1);
+    EXPECT_EQ(after.TotalPointsSingle(), before.TotalPointsSingle() + Game().TeamBlue());
+    const bool won = Game().TeamBlue() > Game().TeamRed();
+    EXPECT_EQ(after.WinSingle(), before.WinSingle() + (won ? 1 : 0));
+    EXPECT_EQ(Exists("winEffect"), won);
+    EXPECT_EQ(Interactable("btnReward"), won);
+
+    // The restart button deals the next match on the same table.
+    screen->Click("btnRestart");
+    EXPECT_EQ(Object("PanelEndGame").Scale().x, 0);
+    EXPECT_FALSE(Exists("winEffect"));
+    EXPECT_TRUE(RunUntilStatus(Status::Shuffling, 2));
+    EXPECT_EQ(TextOf("textScoreTeams"), "0 x 0");
+}
+
+TEST_F(GameControllerTest, PausingFreezesTheShuffleWait) {
+    ASSERT_TRUE(RunUntilStatus(Status::Shuffling, 1));
+    screen->Advance(0.5);
+    screen->Click("btnPause");
+    EXPECT_EQ(Game().Status, Status::Paused);
+    EXPECT_EQ(engine->TimeScale(), 0);
+    EXPECT_EQ(Object("PanelPause").Scale().x, 1);
+    screen->Advance(10);
+    EXPECT_EQ(Game().Status, Status::Paused);
+    screen->Click("btnPause");
+    EXPECT_EQ(Game().Status, Status::Shuffling);
+    EXPECT_EQ(Object("PanelPause").Scale().x, 0);
+    // 2 seconds of unpaused time after the shuffle started: 0.5 were spent before the pause.
+    screen->Advance(1.3);
+    EXPECT_EQ(Game().Status, Status::Shuffling);
+    EXPECT_TRUE(RunUntilStatus(Status::Cutting, 0.4));
+}
+
+TEST_F(GameControllerTest, ARuleFailureShowsItsMessageForFiveSecondsAndTheCardCanBeChosenAgain) {
+    ASSERT_TRUE(RunUntilPersonPlays());
+    const std::string notInHand = [&] {
+        for (const char* card : {"C4", "H4", "S4", "D4", "C5", "H5"}) {
+            bool held = false;
+            for (const Card& c : Game().Players[0]->Hand()) {
+                held = held || c.ToString() == card;
+            }
+            if (!held) {
+                return std::string(card);
+            }
+        }
+        return std::string();
+    }();
+    View().CardSelected = notInHand;
+    screen->StepFrame();
+    EXPECT_EQ(Object("imgBackException").Scale().x, 1);
+    EXPECT_FALSE(TextOf("textException").empty());
+    EXPECT_TRUE(View().CardSelected.empty()) << "the failed card is dropped";
+    EXPECT_EQ(Game().Players[0]->Hand().size(), 3u);
+    screen->Advance(4.8);
+    EXPECT_EQ(Object("imgBackException").Scale().x, 1);
+    screen->Advance(0.3);
+    EXPECT_EQ(Object("imgBackException").Scale().x, 0);
+
+    screen->Click(HandCard(0).Name());
+    screen->Click("btnConfirmPlayed");
+    screen->StepFrame();
+    EXPECT_EQ(Game().Players[0]->Hand().size(), 2u);
+    EXPECT_FALSE(SpriteOf("RoundCardP0").empty());
+}
+
+TEST_F(GameControllerTest, TheCallButtonIsCountedAndHoldsThePersonsCardUntilAnswered) {
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return Game().Status == Status::Playing && View().EnableHumanPlayed &&
+                   Interactable("btnTruco");
+        },
+        120));
+    screen->Click("btnTruco");
+    screen->StepFrame();
+    EXPECT_EQ(Game().Status, Status::Answering);
+    EXPECT_EQ(Driver().CurrentUser().AskTrucoSingle(), 1);
+    EXPECT_FALSE(View().EnableHumanPlayed);
+    EXPECT_TRUE(Exists("Ballon0"));
+    EXPECT_EQ(TextOf("txtSpeechBallon0"), "TRUCO!!!");
+    // Nothing moves while the call is shown, 1.5 seconds.
+    screen->Advance(1.4);
+    EXPECT_EQ(Game().Status, Status::Answering);
+    EXPECT_EQ(Game().RoundInPlay().WhoAnswer % 2, 1) << "an opponent answers";
+}
+
+TEST_F(GameControllerTest, AComputerPlayerThinksAtLeastPointEightSeconds) {
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return Game().Status == Status::Playing && Game().HasRoundInPlay() &&
+                   Game().RoundInPlay().CurrentPlayer != 0 && Game().RoundInPlay().Cards().empty();
+        },
+        60));
+    screen->Advance(0.75);
+    EXPECT_TRUE(Game().RoundInPlay().Cards().empty());
+}
+
+TEST_F(GameControllerTest, KeysReachTheSameButtonsAsTouches) {
+    ASSERT_TRUE(RunUntilPersonPlays());
+    screen->Press(engine::Key::Right);
+    screen->StepFrame();
+    EXPECT_TRUE(Interactable("btnConfirmPlayed"));
+    EXPECT_FALSE(SpriteOf("imgCardSelected").empty());
+    screen->Press(engine::Key::Enter);
+    screen->StepFrame();
+    screen->StepFrame();
+    EXPECT_EQ(Game().Players[0]->Hand().size(), 2u);
+    screen->Press(engine::Key::Space);
+    screen->StepFrame();
+    EXPECT_EQ(Game().Status, Status::Paused);
+}
+
+}  // namespace
+}  // namespace truco
