@@ -51,7 +51,8 @@ Vec2 Canvas::ToDesign(float px, float py) const {
 }
 
 void Canvas::Build(const std::vector<GameObject*>& roots, Sprites& sprites,
-                   GameObject* openDropdown) {
+                   GameObject* openDropdown, const GameObject* held) {
+    held_ = held;
     commands_.clear();
     targets_.clear();
     Vec2 root = RootSize();
@@ -229,7 +230,10 @@ void Canvas::Emit(GameObject& o, const Affine& a, const RectF* clip, Sprites& sp
         catches = image->raycastTarget;
         Color tint = image->color;
         if (ButtonPart* b = o.Button()) {
-            tint = tint * (b->interactable ? b->normalColor : b->disabledColor);
+            const Color& state = !b->interactable ? b->disabledColor
+                                 : &o == held_    ? b->pressedColor
+                                                  : b->normalColor;
+            tint = tint * state;
         }
         if (tint.a > 0 && onScreen) {
             DrawCommand cmd;

@@ -28,7 +28,8 @@ class Canvas {
     Vec2 RootSize() const { return {width_ / scale_, height_ / scale_}; }
 
     // Lays out and draws the given roots in order; the open drop-down list is drawn last.
-    void Build(const std::vector<GameObject*>& roots, Sprites& sprites, GameObject* openDropdown);
+    void Build(const std::vector<GameObject*>& roots, Sprites& sprites, GameObject* openDropdown,
+               const GameObject* held = nullptr);
     const std::vector<DrawCommand>& Commands() const { return commands_; }
 
     // What a click at a point of the screen (pixels, y down) hits: the topmost object that
@@ -58,6 +59,7 @@ class Canvas {
     int height_ = 720;
     float scale_ = 1;
     std::vector<DrawCommand> commands_;
+    const GameObject* held_ = nullptr;
     struct Target {
         RectF screen;
         GameObject* object;

@@ -301,6 +301,9 @@ void Engine::ReleaseTree(GameObject& object) {
     if (openDropdown_ == &object) {
         openDropdown_ = nullptr;
     }
+    if (held_ == &object) {
+        held_ = nullptr;
+    }
 }
 
 void Engine::ForgetOwner(const void* owner) {
@@ -612,6 +615,17 @@ bool Engine::ScrollAt(float px, float py, float amount, bool inUnits) {
     return hit.object != nullptr && hit.option < 0 && Scroll(*hit.object, amount, inUnits);
 }
 
+void Engine::PointerDown(float px, float py) {
+    BuildFrame();
+    held_ = nullptr;
+    for (GameObject* o = canvas_.HitTest(px, py).object; o != nullptr; o = o->Parent()) {
+        if (IsControl(*o)) {
+            held_ = o->Button() != nullptr && o->Button()->interactable ? o : nullptr;
+            return;
+        }
+    }
+}
+
 void Engine::TypeText(std::string_view utf8) {
     BusyScope busy(*this);
     if (focused_ != nullptr && focused_->InputField() != nullptr) {
@@ -675,7 +689,7 @@ bool Engine::WasPressed(Key key) const {
 // ---- Drawing and platform --------------------------------------------------------------
 
 const std::vector<DrawCommand>& Engine::BuildFrame() {
-    canvas_.Build({sceneRoot_.get(), keptRoot_.get()}, sprites_, openDropdown_);
+    canvas_.Build({sceneRoot_.get(), keptRoot_.get()}, sprites_, openDropdown_, held_);
     return canvas_.Commands();
 }
 

@@ -124,6 +124,10 @@ class Engine {
     // With inUnits the amount is in design units instead (a drag of the content).
     bool ScrollAt(float px, float py, float amount, bool inUnits = false);
     bool Scroll(GameObject& object, float amount, bool inUnits = false);
+    // A finger or the mouse held down on the screen: the button under it shows its pressed
+    // colour until the release (the click itself comes from ClickAt).
+    void PointerDown(float px, float py);
+    void PointerUp() { held_ = nullptr; }
     void TypeText(std::string_view utf8);
     void PressKey(Key key);
     // Keys pressed since the last frame ended (read them in Update).
@@ -213,6 +217,7 @@ class Engine {
     int busy_ = 0;
     GameObject* focused_ = nullptr;
     GameObject* openDropdown_ = nullptr;
+    GameObject* held_ = nullptr;
     std::vector<Key> pressed_;
     Backend* backend_ = nullptr;
     bool quitRequested_ = false;

@@ -105,6 +105,24 @@ TEST_F(RenderTest, TheHeadlessFrameShowsRectsSpritesAndText) {
     EXPECT_GT(play[0], locked[0]);
 }
 
+TEST_F(RenderTest, AHeldButtonShowsItsPressedColour) {
+    auto tintOf = [&](const char* name) {
+        for (const auto& cmd : engine.BuildFrame()) {
+            if (cmd.source == engine.Find(name)) {
+                return cmd.color;
+            }
+        }
+        return engine::Color{};
+    };
+    engine::Color normal = tintOf("btnPlay");
+    engine.PointerDown(640 - 300, 360 - 120);  // on its label
+    EXPECT_LT(tintOf("btnPlay").r, normal.r);
+    engine.PointerUp();
+    EXPECT_EQ(tintOf("btnPlay"), normal);
+    engine.PointerDown(640 - 300, 360);  // the locked button does not react
+    EXPECT_EQ(tintOf("btnLocked").a, engine.Find("btnLocked")->Button()->disabledColor.a * 1.0f);
+}
+
 TEST_F(RenderTest, HiddenPanelsAreNotDrawnAndMirroredSpritesFlip) {
     engine::GameObject& panel = *engine.Find("PanelPause");
     engine::Image before = screen.CaptureScreen();

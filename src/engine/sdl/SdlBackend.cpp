@@ -439,6 +439,7 @@ void SdlBackend::Press(float px, float py) {
     impl_->dragging = false;
     impl_->pressX = impl_->lastX = px;
     impl_->pressY = impl_->lastY = py;
+    engine_.PointerDown(px, py);
 }
 
 void SdlBackend::Drag(float px, float py) {
@@ -459,6 +460,7 @@ void SdlBackend::Drag(float px, float py) {
 }
 
 void SdlBackend::Release(float px, float py) {
+    engine_.PointerUp();
     if (impl_->pressed && !impl_->dragging) {
         engine_.ClickAt(px, py);
     }
