@@ -49,6 +49,16 @@ TEST(SoundLibraryTest, EveryIndexHasAnAudibleClipThatNeverClips) {
     }
 }
 
+// A sound that starts or stops away from silence clicks in the speaker.
+TEST(SoundLibraryTest, EffectsStartAndEndInSilence) {
+    for (int i = 1; i < SoundLibrary::kClipCount; ++i) {
+        const engine::AudioClip clip = SoundLibrary::Clip(i);
+        ASSERT_FALSE(clip.Empty()) << i;
+        EXPECT_LT(std::abs(clip.samples.front()), 328) << i;
+        EXPECT_LT(std::abs(clip.samples.back()), 328) << i;
+    }
+}
+
 TEST(SoundLibraryTest, IndicesOutsideTheListGiveNoSound) {
     for (int i : {-1, 20, 100}) {
         EXPECT_TRUE(SoundLibrary::Clip(i).Empty()) << i;

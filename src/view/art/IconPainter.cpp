@@ -271,12 +271,10 @@ Canvas WinEffect() {
         const float a = static_cast<float>(i) * 2.39996f;
         const float r = 110 + static_cast<float>((i * 37) % 130);
         const Vec p = centre + Vec{std::cos(a), std::sin(a)} * r;
-        const Rect piece = Rect::Centred(p, 14, 7);
         Canvas bit(20, 20);
         bit.FillRoundRect(Rect::Centred({10, 10}, 14, 7), 2,
                           confetti[static_cast<std::size_t>(i) % 5]);
         c.Draw(bit, p, 1, a * 1.7f);
-        (void)piece;
     }
     for (int i = 0; i < 8; ++i) {
         const float a = static_cast<float>(i) * kPi / 4 + 0.3f;

@@ -116,8 +116,12 @@ std::vector<double> FormantVoice::Speak(const std::vector<Phone>& phones, const 
                 voiced += gains[j] * formant[j].Step(excitation);
             }
             const double hiss = p.hiss * hissBand.Step(white(rng)) * 6;
+            // Fade into and out of silence only: voiced phones that meet keep their level
+            // across the join, as the voice does not stop between them.
+            const bool fromVoiced = k > 0 && phones[k - 1].voiced > 0 && p.voiced > 0;
+            const bool runsOn = k + 1 < phones.size() && next.voiced > 0 && p.voiced > 0;
             const double edge =
-                std::min({1.0, local * 12, (1 - local) * 12 + (next.voiced > 0 ? 1 : 0)});
+                std::min({1.0, fromVoiced ? 1.0 : local * 12, runsOn ? 1.0 : (1 - local) * 12});
             out.push_back((voiced * 4 + hiss) * std::max(edge, 0.0));
         }
         elapsed += p.seconds;

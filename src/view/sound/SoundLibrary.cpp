@@ -86,7 +86,7 @@ engine::AudioClip Click() {
 }
 
 engine::AudioClip EarnCoins() {
-    Synth s(1.1);
+    Synth s(1.6);
     constexpr std::array<double, 6> kPings = {2637, 3136, 2794, 3520, 3322, 4186};
     for (std::size_t i = 0; i < kPings.size(); ++i) {
         s.Bell(0.07 * static_cast<double>(i), kPings[i] / 2, 0.35, 0.12);
@@ -96,7 +96,7 @@ engine::AudioClip EarnCoins() {
 }
 
 engine::AudioClip LoseGame() {
-    Synth s(2.0);
+    Synth s(2.45);
     constexpr std::array<int, 4> kNotes = {67, 66, 65, 64};
     for (std::size_t i = 0; i < kNotes.size(); ++i) {
         const bool last = i + 1 == kNotes.size();
@@ -109,7 +109,7 @@ engine::AudioClip LoseGame() {
 }
 
 engine::AudioClip WinGame() {
-    Synth s(1.8);
+    Synth s(2.1);
     constexpr std::array<int, 4> kArpeggio = {72, 76, 79, 84};
     for (std::size_t i = 0; i < kArpeggio.size(); ++i) {
         s.Tone(0.1 * static_cast<double>(i), 0.18, Hz(kArpeggio[i]), 0.35, Wave::Square,

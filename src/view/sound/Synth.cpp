@@ -225,12 +225,17 @@ engine::AudioClip Synth::ToClip(double peak) const {
         top = std::max(top, std::abs(v));
     }
     const double scale = top > 0 ? peak * 32767.0 / top : 0.0;
+    // A one-shot sound is faded over its last milliseconds, so a tail cut by the end of the
+    // buffer does not click; a loop runs on into its own start instead.
+    const std::size_t fade = _looping ? 0 : std::min<std::size_t>(_buffer.size(), kRate / 100);
     engine::AudioClip clip;
     clip.sampleRate = kRate;
     clip.samples.reserve(_buffer.size());
-    for (double v : _buffer) {
-        clip.samples.push_back(
-            static_cast<std::int16_t>(std::clamp(std::lround(v * scale), -32767L, 32767L)));
+    for (std::size_t i = 0; i < _buffer.size(); ++i) {
+        const std::size_t left = _buffer.size() - i;
+        const double gain = left <= fade ? static_cast<double>(left - 1) / fade : 1.0;
+        clip.samples.push_back(static_cast<std::int16_t>(
+            std::clamp(std::lround(_buffer[i] * scale * gain), -32767L, 32767L)));
     }
     return clip;
 }
