@@ -170,6 +170,36 @@ struct SdlBackend::Impl {
         }
     }
 
+    // Laid-out texts of recent frames: an animated frame lays out only what changed. Lines
+    // are kept relative to the box, so a moving label is not laid out again.
+    std::map<std::tuple<std::string, int, int, int, int, int>, TextLayout::Result> layouts;
+    TextLayout::Result placed;
+
+    const TextLayout::Result& Laid(const DrawCommand& cmd, const TextLayout::Measure& measure) {
+        int flags = (cmd.bold ? 1 : 0) | (cmd.wrap ? 2 : 0) | (cmd.bestFit ? 4 : 0) |
+                    static_cast<int>(cmd.hAlign) << 3 | static_cast<int>(cmd.vAlign) << 5;
+        auto key = std::make_tuple(cmd.text, static_cast<int>(std::lround(cmd.rect.w * 4)),
+                                   static_cast<int>(std::lround(cmd.rect.h * 4)),
+                                   static_cast<int>(std::lround(cmd.fontPx * 16)),
+                                   static_cast<int>(std::lround(cmd.minFontPx * 16)), flags);
+        auto it = layouts.find(key);
+        if (it == layouts.end()) {
+            if (layouts.size() > 4000) {
+                layouts.clear();
+            }
+            DrawCommand atOrigin = cmd;
+            atOrigin.rect.x = 0;
+            atOrigin.rect.y = 0;
+            it = layouts.emplace(key, TextLayout::Lay(atOrigin, measure)).first;
+        }
+        placed = it->second;
+        for (auto& line : placed.lines) {
+            line.x = std::round(line.x + cmd.rect.x);
+            line.y = std::round(line.y + cmd.rect.y);
+        }
+        return placed;
+    }
+
     float Measure(std::string_view text, float px, bool bold) {
         TTF_Font* font = Font(std::max(1, static_cast<int>(std::lround(px))), bold);
         int w = 0;
@@ -531,7 +561,7 @@ void SdlBackend::Paint(const std::vector<DrawCommand>& commands) {
                 auto measure = [this](std::string_view text, float px, bool bold) {
                     return impl_->Measure(text, px, bold);
                 };
-                TextLayout::Result laid = TextLayout::Lay(cmd, measure);
+                const TextLayout::Result& laid = impl_->Laid(cmd, measure);
                 int px = std::max(1, static_cast<int>(std::lround(laid.px)));
                 for (const auto& line : laid.lines) {
                     const Impl::TextTexture* t = impl_->Text(line.text, px, cmd.bold);
