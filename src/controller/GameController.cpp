@@ -382,6 +382,7 @@ void GameController::EndMatch(UIView& view) {
     view.ShowPanelEndGame(Game);
     view.RemoveAllCardsOnTable();
     Game.CleanHandOfPlayers();
+    view.ShowHandPlayer(Game);  // the cards left in the hand go with the match
     view.DisablePanelTrumpCards();
     const int before = Achievement::TotalMedal(_user.RankPoints());
     SfxController* sfx = SfxController::instance;

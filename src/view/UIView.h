@@ -157,6 +157,10 @@ class UIView : public engine::Behaviour {
     std::string CardBackSprite() const;
     static int TrumpOrder(const Truco& game);
 
+    // Filling the single-player table when its scene starts: the person's avatar, deck and
+    // balances, and the controls at rest.
+    void UpdateSingleTable();
+
     // Seats and avatars.
     void ShowNamesPlayers(const Truco& game);
     void UpdateAvatarBots();

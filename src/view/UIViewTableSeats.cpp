@@ -126,6 +126,15 @@ Truco* UIView::GameOf(engine::GameObject* obj) const {
     return driver != nullptr ? driver->CurrentGame() : nullptr;
 }
 
+void UIView::UpdateSingleTable() {
+    UpdateAvatarUser();
+    UpdateCurrentDeck();
+    UpdateCoinsGems(DataUser::Load());
+    UpdateCharactesImgLog();
+    DisableAllBtnPlayer();
+    ClearImageCardSelected();
+}
+
 // ----- Seats and avatars ------------------------------------------------------------------------
 
 void UIView::ShowNamesPlayers(const Truco& game) {

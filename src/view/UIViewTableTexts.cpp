@@ -7,6 +7,7 @@ namespace truco {
 
 void UIView::UpdateGameScene() {
     UpdateTableTexts(true);
+    UpdateSingleTable();
 }
 
 void UIView::UpdateGameMultScene() {
