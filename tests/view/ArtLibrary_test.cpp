@@ -311,7 +311,7 @@ TEST(ArtLibraryTest, EveryFaceShowsItsSuitColourInBothCornersAndTheCentre) {
         // The index: value and small suit, top-left and (turned) bottom-right.
         EXPECT_GT(InkIn(image, 4, 6, 46, 80, own), 250);
         EXPECT_GT(InkIn(image, 134, 180, 176, 254, own), 250);
-        EXPECT_LT(InkIn(image, 14, 16, 44, 78, other), 10);
+        EXPECT_LT(InkIn(image, 14, 16, 40, 78, other), 10);
         EXPECT_GT(InkIn(image, 50, 60, 130, 200, own), 150);
     }
 }

@@ -139,9 +139,32 @@ void Ace(Canvas& c, const DeckStyle& style, Suit suit) {
 void Court(Canvas& c, const DeckStyle& style, Suit suit, int valueOfOrder) {
     const Color ink = InkOf(style, suit);
     const Rect panel{44, 40, W - 88, H - 80};
-    c.FillRoundRect(
-        panel, 8, Paint::Vertical(panel.y, ink.Lighter(0.86f), panel.Bottom(), ink.Lighter(0.7f)));
-    c.StrokeRoundRect(panel, 8, 2, ink);
+    // The court's panel takes the design's paper and frame, so the courts differ by deck too.
+    const Color wash = ink.Lighter(0.86f).Mix(style.paperBottom, 0.35f);
+    c.FillRoundRect(panel, 8, Paint::Vertical(panel.y, wash, panel.Bottom(), ink.Lighter(0.7f)));
+    switch (style.frame) {
+        case DeckStyle::Frame::Plain:
+            c.StrokeRoundRect(panel, 8, 2, ink);
+            break;
+        case DeckStyle::Frame::DoubleLine:
+            c.StrokeRoundRect(panel, 8, 1.5f, style.accent);
+            c.StrokeRoundRect(panel.Inset(3), 6, 1, style.accent);
+            break;
+        case DeckStyle::Frame::CornerTabs:
+            c.StrokeRoundRect(panel, 14, 3, style.accent);
+            break;
+        case DeckStyle::Frame::Ornate:
+            c.StrokeRoundRect(panel, 4, 3, style.accent);
+            for (Vec p : {Vec{panel.x, panel.y}, Vec{panel.Right(), panel.y},
+                          Vec{panel.x, panel.Bottom()}, Vec{panel.Right(), panel.Bottom()}}) {
+                c.FillCircle(p, 4, style.accent);
+            }
+            break;
+        case DeckStyle::Frame::GoldBand:
+            c.StrokeRoundRect(panel, 8, 4, style.border);
+            c.StrokeRoundRect(panel.Inset(3), 6, 1.5f, style.accent);
+            break;
+    }
     Canvas figure(static_cast<int>(panel.w), static_cast<int>(panel.h));
     const float cx = panel.w / 2;
     const Color skin = Color::Hex(0xf3d2b0);
