@@ -138,7 +138,7 @@ bool Animator::FireEvents(const AnimatorState& state, float from, float to, Game
             engine.CallAnimationEvent(event.name, self, event.argument);
             // An event may play another state (or remove the object's scene); the rest of this
             // state's events are then over.
-            if (generation != generation_) {
+            if (generation != generation_ || self.IsDestroyed()) {
                 return false;
             }
         }

@@ -144,6 +144,27 @@ TEST_F(ObjectsTest, ASingleInstanceSurvivesLoadsAndASecondCopyRemovesItself) {
     EXPECT_EQ(engine.SingleInstance("Single"), keeper);
 }
 
+TEST_F(ObjectsTest, AButtonOrAnAnimationMayRemoveItsOwnObject) {
+    engine.LoadScene(0);
+    engine.Operations().Register("Resume", [&](engine::GameObject& button, engine::GameObject*) {
+        engine.Destroy(*button.Parent());  // the panel, with the button on it
+        button.SetText("still usable until the click is over");
+    });
+    engine.Find("PanelPause")->SetScale(1);
+    EXPECT_TRUE(screen.Click("btnResume"));
+    EXPECT_EQ(engine.Find("PanelPause"), nullptr);
+    EXPECT_EQ(engine.Find("btnResume"), nullptr);
+
+    engine.AnimationEvents().Register(
+        "Started", [&](engine::GameObject& card, engine::GameObject*) { engine.Destroy(card); });
+    engine.AnimationEvents().Register("Finished", [](engine::GameObject&, engine::GameObject*) {
+        ADD_FAILURE() << "a removed object's animation goes no further";
+    });
+    engine.Find("imgCard")->Play("Flip");
+    screen.Advance(2);
+    EXPECT_EQ(engine.Find("imgCard"), nullptr);
+}
+
 TEST_F(ObjectsTest, ALoadAskedForDuringAClickHappensAfterIt) {
     engine.LoadScene(0);
     bool titleStillThere = false;
