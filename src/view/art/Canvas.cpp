@@ -85,23 +85,58 @@ void Canvas::FillEllipse(Vec c, float rx, float ry, const Paint& paint) {
         paint);
 }
 
+// Round rectangles cover whole cards and panels: only the pixels near the outline need the
+// distance; the rest is inside (or, for a stroke, untouched) and is filled or skipped at once.
 void Canvas::FillRoundRect(Rect r, float radius, const Paint& paint) {
-    FillSdf(
-        r,
-        [r, radius](float x, float y) {
-            return RoundRectDistance({x, y}, r, radius);
-        },
-        paint);
+    const auto sdf = [r, radius](float x, float y) { return RoundRectDistance({x, y}, r, radius); };
+    const int x0 = std::max(0, static_cast<int>(std::floor(r.x - 1)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(r.y - 1)));
+    const int x1 = std::min(_width, static_cast<int>(std::ceil(r.Right() + 1)));
+    const int y1 = std::min(_height, static_cast<int>(std::ceil(r.Bottom() + 1)));
+    const float corner = std::min({radius, r.w / 2, r.h / 2});
+    // Rows and columns whose pixels lie a whole pixel inside every edge and corner.
+    const int coreY0 = std::clamp(static_cast<int>(std::ceil(r.y + corner + 1)), y0, y1);
+    const int coreY1 =
+        std::clamp(static_cast<int>(std::floor(r.Bottom() - corner - 1)), coreY0, y1);
+    const int coreX0 = std::clamp(static_cast<int>(std::ceil(r.x + 1)), x0, x1);
+    const int coreX1 = std::clamp(static_cast<int>(std::floor(r.Right() - 1)), coreX0, x1);
+    FillSdfPixels(x0, y0, x1, coreY0, sdf, paint);
+    FillSdfPixels(x0, coreY1, x1, y1, sdf, paint);
+    FillSdfPixels(x0, coreY0, coreX0, coreY1, sdf, paint);
+    FillSdfPixels(coreX1, coreY0, x1, coreY1, sdf, paint);
+    const bool solid = paint.IsSolid();
+    const Color flat = paint.At(0, 0);
+    for (int y = coreY0; y < coreY1; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        for (int x = coreX0; x < coreX1; ++x) {
+            Blend(x, y, solid ? flat : paint.At(static_cast<float>(x) + 0.5f, py), 1);
+        }
+    }
 }
 
 void Canvas::StrokeRoundRect(Rect r, float radius, float width, const Paint& paint) {
     const float half = width / 2;
-    FillSdf(
-        r.Inset(-half),
-        [r, radius, half](float x, float y) {
-            return std::abs(RoundRectDistance({x, y}, r, radius)) - half;
-        },
-        paint);
+    const auto sdf = [r, radius, half](float x, float y) {
+        return std::abs(RoundRectDistance({x, y}, r, radius)) - half;
+    };
+    const Rect outer = r.Inset(-half);
+    const int x0 = std::max(0, static_cast<int>(std::floor(outer.x - 1)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(outer.y - 1)));
+    const int x1 = std::min(_width, static_cast<int>(std::ceil(outer.Right() + 1)));
+    const int y1 = std::min(_height, static_cast<int>(std::ceil(outer.Bottom() + 1)));
+    const float corner = std::min({radius, r.w / 2, r.h / 2});
+    // The hollow middle, more than a pixel inside the line everywhere, is left alone.
+    const float reach = half + 1;
+    const int holeY0 =
+        std::clamp(static_cast<int>(std::ceil(r.y + std::max(corner, reach))), y0, y1);
+    const int holeY1 =
+        std::clamp(static_cast<int>(std::floor(r.Bottom() - std::max(corner, reach))), holeY0, y1);
+    const int holeX0 = std::clamp(static_cast<int>(std::ceil(r.x + reach)), x0, x1);
+    const int holeX1 = std::clamp(static_cast<int>(std::floor(r.Right() - reach)), holeX0, x1);
+    FillSdfPixels(x0, y0, x1, holeY0, sdf, paint);
+    FillSdfPixels(x0, holeY1, x1, y1, sdf, paint);
+    FillSdfPixels(x0, holeY0, holeX0, holeY1, sdf, paint);
+    FillSdfPixels(holeX1, holeY0, x1, holeY1, sdf, paint);
 }
 
 // Polygons and strokes are filled row by row: only the edges that come within a pixel of a

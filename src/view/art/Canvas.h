@@ -66,6 +66,12 @@ class Canvas {
         const int y0 = std::max(0, static_cast<int>(std::floor(bounds.y - 1)));
         const int x1 = std::min(_width, static_cast<int>(std::ceil(bounds.Right() + 1)));
         const int y1 = std::min(_height, static_cast<int>(std::ceil(bounds.Bottom() + 1)));
+        FillSdfPixels(x0, y0, x1, y1, sdf, paint);
+    }
+
+    // The same over the pixel columns [x0, x1) and rows [y0, y1), already clipped.
+    template <class Sdf>
+    void FillSdfPixels(int x0, int y0, int x1, int y1, Sdf&& sdf, const Paint& paint) {
         const bool solid = paint.IsSolid();
         const Color flat = paint.At(0, 0);
         for (int y = y0; y < y1; ++y) {
