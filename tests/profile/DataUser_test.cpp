@@ -383,13 +383,28 @@ TEST_F(DataUserTest, KillingASaveAtAnyMomentLeavesOneOfTheSavedProfiles) {
     std::set<int> seen;
     for (int kill = 0; kill < KILLS; ++kill) {
         const int first = kill * 1'000'000 + 1;
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int n = first;; ++n)
+            ::close(saved[0]);
+            for (int n = first;; ++n) {
                 DataUser::Save(Variant(base, n));
+                if (n == first) {
+                    // Tell the parent one save is done, so that on a loaded machine the kill
+                    // still falls while this child is saving and not before it starts.
+                    const char done = 1;
+                    (void)!::write(saved[1], &done, 1);
+                    ::close(saved[1]);
+                }
+            }
             ::_exit(0);
         }
+        ::close(saved[1]);
+        char done = 0;
+        ASSERT_EQ(::read(saved[0], &done, 1), 1) << "the saving child died before its first save";
+        ::close(saved[0]);
         ::usleep(static_cast<useconds_t>(Random::Range(0, 6000)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -401,10 +416,11 @@ TEST_F(DataUserTest, KillingASaveAtAnyMomentLeavesOneOfTheSavedProfiles) {
         ASSERT_EQ(loaded.Name.rfind("save ", 0), 0U) << loaded.Name;
         const int n = std::stoi(loaded.Name.substr(5));
         EXPECT_EQ(loaded, Variant(base, n)) << "kill " << kill << ": save " << n;
+        // Every child saved at least once before it was killed: the profile is one of its own.
+        EXPECT_GE(n, first) << "kill " << kill;
         seen.insert(n);
     }
-    // The kills fell at many different points of the saving.
-    EXPECT_GT(seen.size(), KILLS / 3U);
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(KILLS));
 }
 
 }  // namespace
