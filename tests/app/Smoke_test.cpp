@@ -46,6 +46,15 @@ class GameProcess : public ::testing::Test {
         pid_t pid = fork();
         if (pid == 0) {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (underXvfb) {
+                // The window's X, GL and desktop-bus libraries keep memory to the end of the
+                // process; a sanitizer build would report it as ours. The headless runs keep
+                // the leak check.
+                const char* options = std::getenv("ASAN_OPTIONS");
+                const std::string merged =
+                    std::string(options ? options : "") + (options ? ":" : "") + "detect_leaks=0";
+                setenv("ASAN_OPTIONS", merged.c_str(), 1);
+            }
             std::vector<char*> argv;
             for (auto& a : all) {
                 argv.push_back(a.data());
