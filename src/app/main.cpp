@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include "app/AppWiring.h"
 #include "app/SoundPreloader.h"
@@ -196,10 +198,20 @@ int RunWindow(engine::Engine& engine, truco::SoundPreloader& sounds, const Optio
     return 0;
 }
 
+// The window and the generated art both draw text with the font library, each opening and
+// closing its own faces, the art's only when the process ends. The game holds the library
+// itself until after that, so that neither part shuts it down under the other's open faces.
+void HoldFontLibrary() {
+    if (TTF_Init() == 0) {
+        std::atexit([] { TTF_Quit(); });
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     truco::StartupClock::MarkMain();
+    HoldFontLibrary();
     CLI::App cli{"Truco Paulista"};
     Options options;
     ParseOptions(cli, options);
