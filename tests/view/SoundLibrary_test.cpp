@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "view/sound/FormantVoice.h"
@@ -56,6 +57,25 @@ TEST(SoundLibraryTest, EffectsStartAndEndInSilence) {
         ASSERT_FALSE(clip.Empty()) << i;
         EXPECT_LT(std::abs(clip.samples.front()), 328) << i;
         EXPECT_LT(std::abs(clip.samples.back()), 328) << i;
+    }
+}
+
+// The game renders its sounds on a worker thread while the main thread may ask for one that
+// is not ready yet.
+TEST(SoundLibraryTest, ClipsMadeOnTwoThreadsAtOnceAreTheSame) {
+    std::vector<engine::AudioClip> worker(SoundLibrary::kClipCount);
+    std::thread other([&] {
+        for (int i = 0; i < SoundLibrary::kClipCount; ++i) {
+            worker[static_cast<std::size_t>(i)] = SoundLibrary::Clip(i);
+        }
+    });
+    std::vector<engine::AudioClip> main(SoundLibrary::kClipCount);
+    for (int i = SoundLibrary::kClipCount - 1; i >= 0; --i) {
+        main[static_cast<std::size_t>(i)] = SoundLibrary::Clip(i);
+    }
+    other.join();
+    for (std::size_t i = 0; i < main.size(); ++i) {
+        EXPECT_EQ(main[i].samples, worker[i].samples) << i;
     }
 }
 
