@@ -29,6 +29,8 @@ FileStamp StampOf(const std::string& path) {
 
 class GameControllerTest : public TableFixture {
   protected:
+    explicit GameControllerTest(std::uint64_t seed = 7) : TableFixture(seed) {}
+
     // The person's side of the table, played by clicks on the objects by name, as a touch would:
     // answer calls, decide a hand of eleven, call truco once a match, and play the first card.
     void PlayPersonsMove(bool& calledTruco) {
@@ -192,6 +194,70 @@ TEST_F(GameControllerTest, KeysReachTheSameButtonsAsTouches) {
     screen->StepFrame();
     EXPECT_EQ(Game().Status, Status::Paused);
 }
+
+}  // namespace
+}  // namespace truco
+
+namespace truco {
+namespace {
+
+// Several deals, so that the computer players both play and run.
+class HandOfElevenTest : public GameControllerTest,
+                         public testing::WithParamInterface<std::uint64_t> {
+  protected:
+    HandOfElevenTest() : GameControllerTest(GetParam()) {}
+
+    // The next hand is dealt with these scores, so that it is a hand of eleven.
+    void DealWithScores(int blue, int red) {
+        ASSERT_TRUE(RunUntilStatus(Status::Shuffling, 1));
+        Game().SetScores(blue, red);
+        ASSERT_TRUE(RunUntilStatus(Status::Analysing, 20));
+    }
+};
+
+TEST_P(HandOfElevenTest, AtElevenThePartnerDecidesFirstAndItsBalloonStaysFiveSeconds) {
+    DealWithScores(11, 4);
+    EXPECT_EQ(Object("PartnerCards").Scale().x, 1) << "the person sees the partner's hand";
+    EXPECT_EQ(Object("PanelPartnerCards").ChildCount(), 3u);
+    screen->StepFrame();
+    ASSERT_TRUE(Exists("Ballon2"));
+    const int partner = Game().Players[2]->AnswerHandEleven;
+    screen->Advance(4.8);
+    EXPECT_EQ(Game().Status, Status::Analysing);
+    screen->Advance(0.4);
+    if (partner == Player::HAND_ELEVEN_PLAY) {
+        EXPECT_EQ(Game().Status, Status::Playing);
+        EXPECT_EQ(Game().ValueMatch, 3);
+        EXPECT_EQ(Object("PartnerCards").Scale().x, 0);
+        return;
+    }
+    ASSERT_EQ(partner, Player::HAND_ELEVEN_RUN);
+    EXPECT_EQ(Game().Status, Status::Analysing) << "the person decides too";
+    screen->Click("btnRunHandEleven");
+    EXPECT_TRUE(Exists("Ballon0"));
+    screen->Advance(3.1);
+    EXPECT_EQ(Game().TeamRed(), 5) << "both ran: the other pair gains 1 point";
+    EXPECT_EQ(Game().Matches(), 2) << "and the next hand is dealt";
+}
+
+TEST_P(HandOfElevenTest, WhenTheOpponentsAreAtElevenTheyDecideAndThePersonWaits) {
+    DealWithScores(5, 11);
+    EXPECT_EQ(Object("PartnerCards").Scale().x, 0);
+    EXPECT_TRUE(Exists("hourglass"));
+    ASSERT_TRUE(RunUntil([&] { return Game().Status != Status::Analysing; }, 10));
+    const int first = Game().Players[1]->AnswerHandEleven;
+    const int second = Game().Players[3]->AnswerHandEleven;
+    if (first == Player::HAND_ELEVEN_RUN && second == Player::HAND_ELEVEN_RUN) {
+        EXPECT_EQ(Game().TeamBlue(), 6);
+        EXPECT_TRUE(Game().Rounds.empty() || Game().Status == Status::Waiting);
+    } else {
+        EXPECT_EQ(Game().Status, Status::Playing);
+        EXPECT_EQ(Game().ValueMatch, 3);
+    }
+    EXPECT_FALSE(Interactable("btnTruco")) << "a hand of eleven is closed to calls";
+}
+
+INSTANTIATE_TEST_SUITE_P(Deals, HandOfElevenTest, testing::Range<std::uint64_t>(1, 9));
 
 }  // namespace
 }  // namespace truco
