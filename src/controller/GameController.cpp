@@ -502,6 +502,11 @@ void GameController::HidePanelException(float waitTime) {
 void GameController::HandleKeys() {
     engine::Engine& engine = GetEngine();
     using engine::Key;
+    // An advert on screen takes the keys as it takes the touches.
+    if (engine::GameObject* advert = engine.Find("PanelTestAdvert");
+        advert != nullptr && advert->IsShown()) {
+        return;
+    }
     if (engine.WasPressed(Key::Space)) {
         engine.Click("btnPause");
     }

@@ -261,3 +261,44 @@ INSTANTIATE_TEST_SUITE_P(Deals, HandOfElevenTest, testing::Range<std::uint64_t>(
 
 }  // namespace
 }  // namespace truco
+
+namespace truco {
+namespace {
+
+TEST_F(GameControllerTest, WithTheCleanDeckSettingEveryHandIsDealtFromTwentyFourCards) {
+    settings->SetInt(UIView::KEY_TYPE_DECK, 1);
+    engine->LoadScene(UIView::SCENE_MAIN_MENU);  // where the settings are read
+    screen->StepFrame();
+    engine->LoadScene(UIView::SCENE_GAME_SINGLE);
+    screen->StepFrame();
+    for (int hand = 1; hand <= 2; ++hand) {
+        ASSERT_TRUE(RunUntil(
+            [&] { return Game().Status == Status::Shuffling && Game().Matches() == hand; }, 120));
+        EXPECT_TRUE(Game().TypeDeckClean()) << "hand " << hand;
+        bool calledTruco = true;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                PlayPersonsMove(calledTruco);
+                return Game().Matches() > hand || Game().Status == Status::EndGame;
+            },
+            300));
+    }
+}
+
+TEST_F(GameControllerTest, KeysAreTakenByAnAdvertOnScreen) {
+    ASSERT_TRUE(RunUntil([&] { return ads->IsReady(AdsController::INTERSTITIALID); }, 5));
+    ASSERT_TRUE(RunUntilPersonPlays());
+    ads->Show(AdsController::INTERSTITIALID);
+    screen->StepFrame();
+    screen->Press(engine::Key::Space);
+    screen->StepFrame();
+    EXPECT_NE(Game().Status, Status::Paused);
+    screen->Click("btnCloseTestAdvert");
+    screen->StepFrame();
+    screen->Press(engine::Key::Space);
+    screen->StepFrame();
+    EXPECT_EQ(Game().Status, Status::Paused);
+}
+
+}  // namespace
+}  // namespace truco
