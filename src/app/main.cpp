@@ -25,6 +25,7 @@
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
 #include "platform/share/DesktopShareSheet.h"
+#include "profile/DataUser.h"
 #include "view/UIView.h"
 
 namespace {
@@ -219,6 +220,9 @@ int main(int argc, char** argv) {
 
     try {
         engine::AppPaths paths = PathsOf(options);
+        if (!options.DataDir.empty()) {
+            truco::DataUser::SetDataFolder(engine::AppPaths::Ensure(paths.DataDir()).string());
+        }
         engine::SettingsStore settings(engine::AppPaths::Ensure(paths.ConfigDir()));
         if (options.Language) {
             settings.SetInt(truco::UIView::KEY_LANGUAGE, *options.Language);

@@ -46,6 +46,10 @@ class GameProcess : public ::testing::Test {
         pid_t pid = fork();
         if (pid == 0) {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("HOME", (dir / "home").c_str(), 1);
+            for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+                unsetenv(variable);
+            }
             if (underXvfb) {
                 // The window's X, GL and desktop-bus libraries keep memory to the end of the
                 // process; a sanitizer build would report it as ours. The headless runs keep
@@ -128,6 +132,12 @@ TEST_F(GameProcess, HeadlessClicksChangeTheStoredSettings) {
     EXPECT_EQ(settings["ints"]["Music"], 0);
     EXPECT_EQ(settings["ints"]["TypeDeck"], 1);
     EXPECT_EQ(settings["ints"]["SFX"], 1);
+}
+
+TEST_F(GameProcess, TheTableKeepsItsProfileInTheChosenDataFolder) {
+    ASSERT_EQ(Run({"--headless", "--frames", "60", "--scene", "1"}, false), 0);
+    EXPECT_TRUE(fs::exists(dir / "data-dir" / "truco_zg1.dat"));
+    EXPECT_FALSE(fs::exists(dir / "home")) << "nothing goes to the user's own folders";
 }
 
 TEST_F(GameProcess, BadOptionsAreRefused) {
