@@ -4,9 +4,29 @@
 #include <cmath>
 
 namespace engine {
+namespace {
 
-std::vector<std::string> TextLayout::Break(std::string_view text, float width, float px, bool bold,
-                                           bool wrap, const Measure& measure) {
+// Fonts have no picture for a tab; texts that line up columns with tabs get blanks instead.
+constexpr std::string_view TAB_AS_BLANKS = "    ";
+
+std::string ExpandTabs(std::string_view text) {
+    std::string expanded;
+    expanded.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\t')
+            expanded += TAB_AS_BLANKS;
+        else
+            expanded += c;
+    }
+    return expanded;
+}
+
+}  // namespace
+
+std::vector<std::string> TextLayout::Break(std::string_view original, float width, float px,
+                                           bool bold, bool wrap, const Measure& measure) {
+    const std::string expanded = ExpandTabs(original);
+    const std::string_view text = expanded;
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= text.size()) {
