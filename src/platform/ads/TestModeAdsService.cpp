@@ -41,8 +41,8 @@ TestModeAdsService::TestModeAdsService(Clock clock, Post post, Options options)
       _post(std::move(post)),
       _options(std::move(options)),
       _listeners(std::make_shared<Listeners>()) {
-    for (const PlacementSpec& spec : _options.placements) {
-        _placements.push_back(Placement{spec});
+    for (const PlacementSetup& setup : _options.placements) {
+        _placements.push_back(Placement{setup});
     }
 }
 
@@ -112,7 +112,7 @@ void TestModeAdsService::Show(const std::string& placementId) {
         return;
     }
     placement->ready = false;
-    _current.kind = placement->spec.kind;
+    _current.kind = placement->setup.kind;
     _current.placementId = placementId;
     const double now = _clock();
     if (_current.kind == TestAdvert::Kind::RewardedVideo) {
@@ -163,7 +163,7 @@ void TestModeAdsService::Poll() {
             if (placement.loading && now >= placement.readyAt) {
                 placement.loading = false;
                 placement.ready = true;
-                loaded.push_back(placement.spec.id);
+                loaded.push_back(placement.setup.id);
             }
         }
         UpdateCountdown(now);
@@ -204,7 +204,7 @@ void TestModeAdsService::Close() {
 
 TestModeAdsService::Placement* TestModeAdsService::Find(const std::string& placementId) {
     for (Placement& placement : _placements) {
-        if (placement.spec.id == placementId) {
+        if (placement.setup.id == placementId) {
             return &placement;
         }
     }
@@ -214,7 +214,7 @@ TestModeAdsService::Placement* TestModeAdsService::Find(const std::string& place
 const TestModeAdsService::Placement* TestModeAdsService::Find(
     const std::string& placementId) const {
     for (const Placement& placement : _placements) {
-        if (placement.spec.id == placementId) {
+        if (placement.setup.id == placementId) {
             return &placement;
         }
     }

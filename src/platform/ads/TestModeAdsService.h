@@ -23,7 +23,7 @@ class TestModeAdsService final : public AdsService {
     using Task = std::function<void()>;
     using Post = std::function<void(Task)>;
 
-    struct PlacementSpec {
+    struct PlacementSetup {
         std::string id;
         TestAdvert::Kind kind = TestAdvert::Kind::Interstitial;
     };
@@ -31,7 +31,7 @@ class TestModeAdsService final : public AdsService {
         double initializeDelay = 1.0;  // seconds from Initialize to initialised
         double loadDelay = 2.0;        // seconds to load an advert, at start and after each show
         double rewardedLength = 5.0;   // seconds of a rewarded video
-        std::vector<PlacementSpec> placements;
+        std::vector<PlacementSetup> placements;
     };
 
     TestModeAdsService(Clock clock, Post post, Options options);
@@ -60,7 +60,7 @@ class TestModeAdsService final : public AdsService {
 
   private:
     struct Placement {
-        PlacementSpec spec;
+        PlacementSetup setup;
         bool ready = false;
         bool loading = false;
         double readyAt = 0;
