@@ -139,11 +139,18 @@ bool WriteSounds(const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [--each]\n", argv[0]);
-        return 2;
+    const std::string first = argc > 1 ? argv[1] : "";
+    const bool asksForHelp = first == "-h" || first == "--help";
+    // A folder name that starts with a dash is almost certainly a mistyped option.
+    if (argc < 2 || argc > 3 || first.empty() || first.front() == '-') {
+        std::fprintf(asksForHelp ? stdout : stderr,
+                     "usage: %s <folder> [--each]\n"
+                     "Writes every generated picture as contact sheets (and each one alone with "
+                     "--each) and every sound as a WAV file into <folder>.\n",
+                     argv[0]);
+        return asksForHelp ? 0 : 2;
     }
-    const fs::path folder = argv[1];
+    const fs::path folder = first;
     const bool each = argc > 2 && std::string(argv[2]) == "--each";
     std::error_code ec;
     fs::create_directories(folder, ec);
