@@ -22,6 +22,7 @@
 #include "model/Random.h"
 #include "profile/DataUser.h"
 #include "view/AnimationEvents.h"
+#include "view/GameBehaviours.h"
 #include "view/UIView.h"
 #include "view/UIViewServices.h"
 
@@ -47,12 +48,7 @@ class Table {
         settings = std::make_unique<engine::SettingsStore>(_root);
         services.Settings = settings.get();
         services.CacheDir = _root;
-        auto& behaviours = engine->Behaviours();
-        behaviours.Register("UIView", [this] { return std::make_unique<UIView>(services); });
-        behaviours.Register<SfxController>("SfxController");
-        behaviours.Register<GameController>("GameController");
-        behaviours.Register<AdsController>("AdsController");
-        behaviours.Register<AnimationEvents>("AnimationEvents");
+        GameBehaviours::Register(*engine, services);
         screen = std::make_unique<engine::HeadlessBackend>(*engine);
         engine->LoadScene(UIView::SCENE_GAME_SINGLE);
         screen->StepFrame();

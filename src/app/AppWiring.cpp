@@ -4,13 +4,11 @@
 #include <string_view>
 
 #include "controller/AdsController.h"
-#include "controller/GameController.h"
-#include "controller/SfxController.h"
 #include "engine/Engine.h"
 #include "model/GameClock.h"
 #include "platform/ads/TestModeAdsService.h"
 #include "text/Translate.h"
-#include "view/AnimationEvents.h"
+#include "view/GameBehaviours.h"
 #include "view/UIView.h"
 #include "view/art/ArtLibrary.h"
 
@@ -30,12 +28,7 @@ std::unique_ptr<TestModeAdsService>& Advertising() {
 void AppWiring::Wire(engine::Engine& engine, const UIViewServices& services) {
     engine.Sprites().SetGenerator(
         [](std::string_view path) { return art::ArtLibrary::Generate(path); });
-    engine.Behaviours().Register("UIView",
-                                 [services] { return std::make_unique<UIView>(services); });
-    engine.Behaviours().Register<SfxController>("SfxController");
-    engine.Behaviours().Register<GameController>("GameController");
-    engine.Behaviours().Register<AdsController>("AdsController");
-    engine.Behaviours().Register<AnimationEvents>("AnimationEvents");
+    GameBehaviours::Register(engine, services);
     engine::Engine* running = &engine;
     Advertising() = std::make_unique<TestModeAdsService>(
         [running] { return running->Time().unscaledTime; },

@@ -22,6 +22,7 @@
 #include "platform/ads/TestModeAdsService.h"
 #include "profile/DataUser.h"
 #include "view/AnimationEvents.h"
+#include "view/GameBehaviours.h"
 #include "view/UIView.h"
 #include "view/UIViewServices.h"
 
@@ -64,12 +65,7 @@ class TableFixture : public ::testing::Test {
                  {AdsController::REWARDEDID, TestAdvert::Kind::RewardedVideo}}});
         AdsController::UseService(ads.get(), settings.get());
 
-        auto& behaviours = engine->Behaviours();
-        behaviours.Register("UIView", [this] { return std::make_unique<UIView>(services); });
-        behaviours.Register<SfxController>("SfxController");
-        behaviours.Register<GameController>("GameController");
-        behaviours.Register<AdsController>("AdsController");
-        behaviours.Register<AnimationEvents>("AnimationEvents");
+        GameBehaviours::Register(*engine, services);
         screen = std::make_unique<engine::HeadlessBackend>(*engine);
         engine->LoadScene(UIView::SCENE_GAME_SINGLE);
         screen->StepFrame();

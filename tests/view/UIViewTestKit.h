@@ -13,15 +13,16 @@
 #include "controller/AdsController.h"
 #include "controller/GameController.h"
 #include "controller/SfxController.h"
-#include "profile/DataUser.h"
-#include "view/AnimationEvents.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "platform/share/MemoryShareSheet.h"
+#include "profile/DataUser.h"
 #include "text/Translate.h"
+#include "view/AnimationEvents.h"
+#include "view/GameBehaviours.h"
 #include "view/UIView.h"
 
 namespace shelltest {
@@ -58,14 +59,9 @@ class GameRun {
             opened.push_back(url);
             return true;
         };
-        engine.Behaviours().Register(
-            "UIView", [services] { return std::make_unique<truco::UIView>(services); });
-        engine.Behaviours().Register<truco::SfxController>("SfxController");
         // The table scene brings its driver, advertising and animation events, and the driver
         // reads the profile: it lives in the run's own folder, never the real user's.
-        engine.Behaviours().Register<truco::GameController>("GameController");
-        engine.Behaviours().Register<truco::AdsController>("AdsController");
-        engine.Behaviours().Register<truco::AnimationEvents>("AnimationEvents");
+        truco::GameBehaviours::Register(engine, services);
         fs::create_directories(configDir / "profile");
         truco::DataUser::SetDataFolder((configDir / "profile").string());
         truco::Translate::SetLanguageProvider(&truco::UIView::LanguageOfInstance);
