@@ -39,13 +39,25 @@ std::filesystem::path WriteScene() {
     return dir;
 }
 
+// The scene of 300 objects loaded on a headless engine, with plain pictures for its sprites.
+struct LoadedScene {
+    LoadedScene() : e(Folder(), engine::FrameClock::Virtual({})), screen(e) {
+        e.Sprites().SetGenerator(
+            [](std::string_view) { return std::optional<engine::Image>(engine::Image(32, 48)); });
+        e.LoadScene(0);
+    }
+    static const std::filesystem::path& Folder() {
+        static const std::filesystem::path dir = WriteScene();
+        return dir;
+    }
+    engine::Engine e;
+    engine::HeadlessBackend screen;
+};
+
 void BM_HeadlessFrame300Objects(benchmark::State& state) {
-    static const std::filesystem::path dir = WriteScene();
-    engine::Engine e(dir, engine::FrameClock::Virtual({}));
-    e.Sprites().SetGenerator(
-        [](std::string_view) { return std::optional<engine::Image>(engine::Image(32, 48)); });
-    engine::HeadlessBackend screen(e);
-    e.LoadScene(0);
+    LoadedScene scene;
+    engine::Engine& e = scene.e;
+    engine::HeadlessBackend& screen = scene.screen;
     std::size_t count = 0;
     e.ForEachObject([&](engine::GameObject&) { ++count; });
     for (auto _ : state) {
@@ -57,21 +69,15 @@ void BM_HeadlessFrame300Objects(benchmark::State& state) {
 BENCHMARK(BM_HeadlessFrame300Objects)->Unit(benchmark::kMicrosecond);
 
 void BM_HeadlessRasterize300Objects(benchmark::State& state) {
-    static const std::filesystem::path dir = WriteScene();
-    engine::Engine e(dir, engine::FrameClock::Virtual({}));
-    e.Sprites().SetGenerator(
-        [](std::string_view) { return std::optional<engine::Image>(engine::Image(32, 48)); });
-    engine::HeadlessBackend screen(e);
-    e.LoadScene(0);
+    LoadedScene scene;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(screen.CaptureScreen().rgba.data());
+        benchmark::DoNotOptimize(scene.screen.CaptureScreen().rgba.data());
     }
 }
 BENCHMARK(BM_HeadlessRasterize300Objects)->Unit(benchmark::kMillisecond);
 
 void BM_LoadScene300Objects(benchmark::State& state) {
-    static const std::filesystem::path dir = WriteScene();
-    engine::Engine e(dir, engine::FrameClock::Virtual({}));
+    engine::Engine e(LoadedScene::Folder(), engine::FrameClock::Virtual({}));
     for (auto _ : state) {
         e.LoadScene(0);
     }

@@ -106,6 +106,14 @@ void Report(benchmark::State& state, std::vector<double>& micros) {
     state.counters["max_us"] = micros.back();
 }
 
+// Runs the frame that follows and returns the microseconds since start, frame included.
+double FrameMicros(Table& table, std::chrono::steady_clock::time_point start) {
+    table.engine->Step(engine::HeadlessBackend::kFrame);
+    benchmark::DoNotOptimize(table.engine->BuildFrame().size());
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 // One frame as the window would run it: the frame tick of every behaviour (the driver moves
 // the match on and refreshes the status line), routines, animators, then the layout and the
 // draw list of the whole table.
@@ -115,11 +123,7 @@ void BM_TableFrameDuringPlay(benchmark::State& state) {
     for (auto _ : state) {
         table.PlayPerson();
         const auto start = std::chrono::steady_clock::now();
-        table.engine->Step(engine::HeadlessBackend::kFrame);
-        benchmark::DoNotOptimize(table.engine->BuildFrame().size());
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                .count());
+        micros.push_back(FrameMicros(table, start));
     }
     Report(state, micros);
 }
@@ -147,11 +151,7 @@ void BM_ShuffleCutDealInOneFrame(benchmark::State& state) {
         view.ShowTurnCard();
         view.UpdatePanelTrumpCards(game);
         game.Status = Status::Paused;  // the driver leaves this hand alone
-        table.engine->Step(engine::HeadlessBackend::kFrame);
-        benchmark::DoNotOptimize(table.engine->BuildFrame().size());
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                .count());
+        micros.push_back(FrameMicros(table, start));
     }
     Report(state, micros);
 }
