@@ -77,7 +77,7 @@ Engine::~Engine() {
 std::unique_ptr<GameObject> Engine::ReadScene(int number) {
     std::filesystem::path file = resourcesDir_ / "scenes" / (std::to_string(number) + ".json");
     nlohmann::json document = SceneReader::ParseFile(file);
-    SceneReader reader(behaviours_, file.string());
+    SceneReader reader(behaviours_, file.string(), TemplateFiles());
     return reader.ReadScene(document, &pendingOnBack_);
 }
 
@@ -174,16 +174,34 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& visit) const 
     Walk(*keptRoot_, visit);
 }
 
-GameObject& Engine::Instantiate(std::string_view templateName, GameObject& parent) {
-    auto it = templates_.find(templateName);
-    std::filesystem::path file =
-        resourcesDir_ / "templates" / (std::string(templateName) + ".json");
-    if (it == templates_.end()) {
-        auto document = std::make_shared<const nlohmann::json>(SceneReader::ParseFile(file));
-        it = templates_.emplace(std::string(templateName), std::move(document)).first;
+std::filesystem::path Engine::TemplateFile(std::string_view templateName) const {
+    return resourcesDir_ / "templates" / (std::string(templateName) + ".json");
+}
+
+std::shared_ptr<const nlohmann::json> Engine::TemplateDocument(std::string_view templateName) {
+    std::string name(templateName);
+    if (!SceneReader::IsTemplateName(name)) {
+        throw SceneError("template '" + name + "': not a template name");
     }
-    SceneReader reader(behaviours_, file.string());
-    GameObject& made = parent.AddChild(reader.ReadObject(*it->second, ""));
+    auto it = templates_.find(name);
+    if (it == templates_.end()) {
+        auto document =
+            std::make_shared<const nlohmann::json>(SceneReader::ParseFile(TemplateFile(name)));
+        it = templates_.emplace(name, std::move(document)).first;
+    }
+    return it->second;
+}
+
+SceneReader::TemplateSource Engine::TemplateFiles() {
+    return [this](const std::string& name) {
+        return SceneReader::Template{TemplateFile(name).string(), TemplateDocument(name)};
+    };
+}
+
+GameObject& Engine::Instantiate(std::string_view templateName, GameObject& parent) {
+    std::shared_ptr<const nlohmann::json> document = TemplateDocument(templateName);
+    SceneReader reader(behaviours_, TemplateFile(templateName).string(), TemplateFiles());
+    GameObject& made = parent.AddChild(reader.ReadObject(*document, ""));
     AwakeTree(made);
     return made;
 }

@@ -24,6 +24,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Mixer.h"
 #include "engine/Routines.h"
+#include "engine/SceneReader.h"
 #include "engine/Sprites.h"
 
 namespace engine {
@@ -160,6 +161,10 @@ class Engine {
     friend class TogglePart;
     friend class InputFieldPart;
     std::unique_ptr<GameObject> ReadScene(int number);
+    std::filesystem::path TemplateFile(std::string_view templateName) const;
+    // Parsed once, then shared by every copy and every file that includes it.
+    std::shared_ptr<const nlohmann::json> TemplateDocument(std::string_view templateName);
+    SceneReader::TemplateSource TemplateFiles();
     void SwitchScene();
     void Adopt(GameObject& object);
     void AwakeTree(GameObject& object);

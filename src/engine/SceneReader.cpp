@@ -1,14 +1,16 @@
 #include "engine/SceneReader.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/BehaviourRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/RegularFile.h"
 #include "engine/SceneError.h"
 
 namespace engine {
@@ -16,6 +18,13 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
+
+// Beyond what any screen uses (the canvas is 1280x720 design units), and small enough that sums
+// and products of a few such numbers stay finite in floats.
+constexpr double kLargestNumber = 100000;
+constexpr std::size_t kLargestFile = 8 * 1024 * 1024;
+// An include may be used many times over; this bounds what a few small files can expand to.
+constexpr std::size_t kMostObjects = 50000;
 
 std::string LineAndColumn(const std::string& text, std::size_t byte) {
     std::size_t line = 1;
@@ -74,19 +83,34 @@ class Fields {
         if (!Has(key)) {
             return fallback;
         }
-        if (!Get(key).is_number()) {
+        return NumberOf(Get(key), key);
+    }
+    float NumberOf(const Json& value, const char* key) const {
+        if (!value.is_number()) {
             Fail(key, "must be a number");
         }
-        return Get(key).get<float>();
+        double v = value.get<double>();
+        if (!(std::abs(v) <= kLargestNumber)) {
+            Fail(key, "must lie between -100000 and 100000");
+        }
+        return static_cast<float>(v);
     }
     int Integer(const char* key, int fallback) const {
         if (!Has(key)) {
             return fallback;
         }
-        if (!Get(key).is_number_integer()) {
+        const Json& value = Get(key);
+        if (!value.is_number_integer()) {
             Fail(key, "must be a whole number");
         }
-        return Get(key).get<int>();
+        bool inRange =
+            value.is_number_unsigned()
+                ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(kLargestNumber)
+                : std::abs(value.get<std::int64_t>()) <= static_cast<std::int64_t>(kLargestNumber);
+        if (!inRange) {
+            Fail(key, "must lie between -100000 and 100000");
+        }
+        return static_cast<int>(value.get<std::int64_t>());
     }
     bool Flag(const char* key, bool fallback) const {
         if (!Has(key)) {
@@ -111,7 +135,7 @@ class Fields {
             if (!v.is_number()) {
                 Fail(key, "must hold numbers only");
             }
-            out.push_back(v.get<float>());
+            out.push_back(NumberOf(v, key));
         }
         return out;
     }
@@ -170,6 +194,10 @@ void ReadText(const Fields& f, TextPart& t) {
              "raycastTarget"});
     t.value = f.String("value");
     t.size = f.Number("size", t.size);
+    if (!(t.size > 0 && t.size <= TextPart::kLargestSize)) {
+        f.Fail("size", "must lie above 0 and at most " +
+                           std::to_string(static_cast<int>(TextPart::kLargestSize)));
+    }
     t.color = f.Colour("color", t.color);
     t.bold = f.Flag("bold", t.bold);
     t.hAlign = ReadHAlign(f);
@@ -177,6 +205,10 @@ void ReadText(const Fields& f, TextPart& t) {
     t.wrap = f.Flag("wrap", t.wrap);
     t.bestFit = f.Flag("bestFit", t.bestFit);
     t.minSize = f.Number("minSize", t.minSize);
+    if (!(t.minSize > 0 && t.minSize <= TextPart::kLargestSize)) {
+        f.Fail("minSize", "must lie above 0 and at most " +
+                              std::to_string(static_cast<int>(TextPart::kLargestSize)));
+    }
     t.raycastTarget = f.Flag("raycastTarget", t.raycastTarget);
 }
 
@@ -268,7 +300,7 @@ void ReadLayout(const Fields& f, LayoutGroupPart& g) {
         f.Fail("direction", "must be horizontal, vertical or grid");
     }
     if (f.Has("spacing") && f.Get("spacing").is_number()) {
-        float s = f.Get("spacing").get<float>();
+        float s = f.Number("spacing", 0);
         g.spacing = {s, s};
     } else {
         g.spacing = f.Pair("spacing", g.spacing);
@@ -284,6 +316,9 @@ void ReadLayout(const Fields& f, LayoutGroupPart& g) {
     g.vAlign = ReadVAlign(f);
     g.cellSize = f.Pair("cellSize", g.cellSize);
     g.columns = f.Integer("columns", 0);
+    if (g.columns < 0) {
+        f.Fail("columns", "must not be negative");
+    }
     g.fitContent = f.Flag("fitContent", false);
 }
 
@@ -357,7 +392,7 @@ AnimationTrack ReadTrack(const Fields& f, const std::string& file) {
         if (track.property == AnimatedProperty::Sprite) {
             out.sprite = key.String("value");
         } else if (key.Get("value").is_number()) {
-            out.values = {key.Get("value").get<float>()};
+            out.values = {key.Number("value", 0)};
         } else {
             std::size_t n = ValueCount(track.property);
             out.values = key.NumbersOf(key.Get("value"), "value", n == 4 ? 3 : n, n);
@@ -398,6 +433,9 @@ void ReadAnimator(const Fields& f, Animator& animator, const std::string& file) 
             state.loop = sf.Flag("loop", false);
             state.next = sf.String("next");
             if (sf.Has("tracks")) {
+                if (!sf.Get("tracks").is_array()) {
+                    sf.Fail("tracks", "must be a list of tracks");
+                }
                 std::size_t t = 0;
                 for (const auto& track : sf.Get("tracks")) {
                     Fields tf(track, sf.Where() + ".tracks[" + std::to_string(t++) + "]", file);
@@ -405,6 +443,9 @@ void ReadAnimator(const Fields& f, Animator& animator, const std::string& file) 
                 }
             }
             if (sf.Has("events")) {
+                if (!sf.Get("events").is_array()) {
+                    sf.Fail("events", "must be a list of events");
+                }
                 std::size_t e = 0;
                 for (const auto& event : sf.Get("events")) {
                     Fields ef(event, sf.Where() + ".events[" + std::to_string(e++) + "]", file);
@@ -427,32 +468,107 @@ void ReadAnimator(const Fields& f, Animator& animator, const std::string& file) 
     }
 }
 
+// Where the nesting of brackets first goes deeper than the limit (outside strings), or npos.
+std::size_t FirstTooDeep(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) {
+                return i;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// The library names an overflowing number ("number overflow parsing '1e390'") but not where
+// it stands; the first place that spells it is where it stands.
+std::size_t PlaceOfNumber(const std::string& text, const std::string& message) {
+    std::size_t open = message.find('\'');
+    std::size_t close = message.rfind('\'');
+    if (open == std::string::npos || close <= open + 1) {
+        return std::string::npos;
+    }
+    std::size_t at = text.find(message.substr(open + 1, close - open - 1));
+    return at == std::string::npos ? at : at + 1;
+}
+
+std::string Joined(const std::vector<std::string>& names, const std::string& last) {
+    std::string out;
+    for (const auto& n : names) {
+        out += n + " -> ";
+    }
+    return out + last;
+}
+
 }  // namespace
 
-SceneReader::SceneReader(const BehaviourRegistry& behaviours, std::string fileLabel)
-    : behaviours_(behaviours), file_(std::move(fileLabel)) {}
+SceneReader::SceneReader(const BehaviourRegistry& behaviours, std::string fileLabel,
+                         TemplateSource templates)
+    : behaviours_(behaviours), file_(std::move(fileLabel)), templates_(std::move(templates)) {}
 
-void SceneReader::Fail(const std::string& where, const std::string& what) const {
-    throw SceneError(file_ + ": " + where + ": " + what);
+bool SceneReader::IsTemplateName(const std::string& name) {
+    return !name.empty() && name.size() <= 100 && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-';
+    });
 }
 
 Json SceneReader::ParseFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw SceneError(file.string() + ": cannot open the file");
+    RegularFile::Contents read = RegularFile::Read(file, kLargestFile);
+    switch (read.outcome) {
+        case RegularFile::Outcome::Read:
+            break;
+        case RegularFile::Outcome::TooLarge:
+            throw SceneError(file.string() + ": larger than " +
+                             std::to_string(kLargestFile / (1024 * 1024)) + " MB");
+        case RegularFile::Outcome::NotRegular:
+            throw SceneError(file.string() + ": cannot open the file (not a regular file)");
+        default:
+            throw SceneError(file.string() + ": cannot open the file");
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    std::string text = content.str();
+    return ParseText(read.text, file.string());
+}
+
+Json SceneReader::ParseText(const std::string& text, const std::string& label) {
+    if (std::size_t deep = FirstTooDeep(text, kMaxJsonDepth); deep != std::string::npos) {
+        throw SceneError(label + ": " + LineAndColumn(text, deep + 1) + ": nested deeper than " +
+                         std::to_string(kMaxJsonDepth) + " levels");
+    }
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {
-        throw SceneError(file.string() + ": " + LineAndColumn(text, e.byte) + ": not valid JSON (" +
+        throw SceneError(label + ": " + LineAndColumn(text, e.byte) + ": not valid JSON (" +
                          e.what() + ")");
+    } catch (const Json::exception& e) {
+        std::size_t at = PlaceOfNumber(text, e.what());
+        std::string place = at == std::string::npos ? "" : LineAndColumn(text, at) + ": ";
+        throw SceneError(label + ": " + place + "a number out of range (" + e.what() + ")");
     }
 }
 
 std::unique_ptr<GameObject> SceneReader::ReadScene(const Json& document, std::string* onBack) {
+    try {
+        return ReadRoot(document, onBack);
+    } catch (const Json::exception& e) {
+        // Every check above is the reader's own; this only keeps a slip from escaping unnamed.
+        throw SceneError(file_ + ": " + e.what());
+    }
+}
+
+std::unique_ptr<GameObject> SceneReader::ReadRoot(const Json& document, std::string* onBack) {
     Fields f(document, "", file_);
     f.Allow({"objects", "onBack"});
     auto root = std::make_unique<GameObject>("");
@@ -469,13 +585,73 @@ std::unique_ptr<GameObject> SceneReader::ReadScene(const Json& document, std::st
         f.Fail("objects", "must be a list of objects");
     }
     for (const auto& o : f.Get("objects")) {
-        root->AddChild(ReadObject(o, ""));
+        root->AddChild(ReadAt(o, "", 1));
     }
     return root;
 }
 
 std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& object,
                                                     const std::string& parentPath) {
+    try {
+        return ReadAt(object, parentPath, 1);
+    } catch (const Json::exception& e) {
+        throw SceneError(file_ + ": " + e.what());
+    }
+}
+
+std::unique_ptr<GameObject> SceneReader::ReadIncluded(const Json& object,
+                                                      const std::string& parentPath, int depth) {
+    const Json& include = object.at("include");
+    std::string name = include.is_string() ? include.get<std::string>() : "";
+    std::string own = object.contains("name") && object.at("name").is_string()
+                          ? object.at("name").get<std::string>()
+                          : "include " + name;
+    std::string here = "object '" + (parentPath.empty() ? own : parentPath + "/" + own) + "'";
+    Fields f(object, here, file_);
+    if (!include.is_string() || !IsTemplateName(name)) {
+        f.Fail("include", "must be the name of a template (letters, digits, '_' and '-')");
+    }
+    if (!templates_) {
+        f.Fail("include", "no templates can be included here");
+    }
+    if (std::find(including_.begin(), including_.end(), name) != including_.end()) {
+        f.Fail("include",
+               "template '" + name + "' includes itself (" + Joined(including_, name) + ")");
+    }
+    Template found;
+    try {
+        found = templates_(name);
+    } catch (const SceneError& e) {
+        f.Fail("include", e.what());
+    }
+    Json merged = *found.document;
+    if (merged.is_object()) {
+        for (const auto& item : object.items()) {
+            if (item.key() != "include") {
+                merged[item.key()] = item.value();
+            }
+        }
+    }
+    // Places inside the template are named in the template's own file.
+    std::string outer = file_;
+    file_ = found.label + " (included from " + outer + ": " + here + ")";
+    including_.push_back(name);
+    struct Restore {
+        SceneReader& reader;
+        std::string file;
+        ~Restore() {
+            reader.file_ = std::move(file);
+            reader.including_.pop_back();
+        }
+    } restore{*this, outer};
+    return ReadAt(merged, "", depth);
+}
+
+std::unique_ptr<GameObject> SceneReader::ReadAt(const Json& object, const std::string& parentPath,
+                                                int depth) {
+    if (object.is_object() && object.contains("include")) {
+        return ReadIncluded(object, parentPath, depth);
+    }
     std::string name;
     if (object.is_object() && object.contains("name") && object.at("name").is_string()) {
         name = object.at("name").get<std::string>();
@@ -484,6 +660,12 @@ std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& object,
     Fields f(object, "object '" + path + "'", file_);
     if (name.empty()) {
         f.Fail("name", "every object needs a name");
+    }
+    if (depth > kMaxObjectDepth) {
+        f.Fail("", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    }
+    if (++objectsRead_ > kMostObjects) {
+        f.Fail("", "more than " + std::to_string(kMostObjects) + " objects in one file");
     }
     f.Allow({"name",     "anchorMin", "anchorMax", "anchor",   "stretch",    "pivot",
              "position", "size",      "scale",     "rotation", "active",     "image",
@@ -505,7 +687,7 @@ std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& object,
     r.position = f.Pair("position", r.position);
     r.size = f.Pair("size", r.size);
     if (f.Has("scale") && f.Get("scale").is_number()) {
-        float s = f.Get("scale").get<float>();
+        float s = f.Number("scale", 1);
         r.scale = {s, s};
     } else {
         r.scale = f.Pair("scale", r.scale);
@@ -565,7 +747,7 @@ std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& object,
             f.Fail("children", "must be a list of objects");
         }
         for (const auto& c : list) {
-            made->AddChild(ReadObject(c, path));
+            made->AddChild(ReadAt(c, path, depth + 1));
         }
     }
     // The drop-down's caption is a child, so the list is read once the children are there.

@@ -11,6 +11,9 @@ enum class VAlign { Top, Middle, Bottom };
 
 // A label drawn inside the object's rectangle with DejaVu Sans.
 struct TextPart {
+    // Far above any label of the game; scene files may not ask for more.
+    static constexpr float kLargestSize = 1000;
+
     std::string value;
     float size = 24;  // font size in design units
     Color color = Color::Black();
