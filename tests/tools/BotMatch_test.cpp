@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -70,6 +73,51 @@ TEST(BotMatch, TheSameSeedPlaysTheSameMatchAndAnotherSeedAnother) {
         differ += key(BotMatch(MakeSetup(1, 1, seed)).Play()) !=
                   key(BotMatch(MakeSetup(1, 1, 99)).Play());
     EXPECT_GE(differ, 8);
+}
+
+}  // namespace
+}  // namespace truco::sim
+
+namespace truco::sim {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct RecordedMatch {
+    const char* name;
+    MatchSetup setup;
+};
+
+// Whole bots-only matches read hand by hand, recorded once into tests/tools/data: whatever
+// drives the rules, the same seed must play the same match, card for card.
+TEST(BotMatch, WholeMatchesPlayAsRecorded) {
+    const RecordedMatch matches[] = {
+        {"bots-cautious-vs-bold-clean-4242", MakeSetup(2, 0, 4242)},
+        {"bots-random-full-99", MakeSetup(-1, -1, 99, false)},
+        {"bots-steady-full-31", MakeSetup(1, 1, 31, false)},
+    };
+    for (const RecordedMatch& match : matches) {
+        std::ostringstream log;
+        BotMatch(match.setup, &log).Play();
+        const std::string path = std::string(TRUCO_TOOLS_TEST_DATA) + "/" + match.name + ".log";
+        if (std::getenv("TRUCO_RECORD_TRACES") != nullptr) {
+            std::ofstream(path) << log.str();
+            continue;
+        }
+        const std::string recorded = ReadFile(path);
+        ASSERT_FALSE(recorded.empty()) << "no recording in " << path;
+        const std::string played = log.str();
+        const auto departs =
+            std::mismatch(recorded.begin(), recorded.end(), played.begin(), played.end());
+        const auto at = static_cast<std::size_t>(departs.first - recorded.begin());
+        EXPECT_TRUE(played == recorded) << match.name << " departs from the recording at "
+                                        << recorded.substr(at > 80 ? at - 80 : 0, 160);
+    }
 }
 
 }  // namespace
