@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "view/art/ArtLibrary.h"
-#include "view/sound/SoundLibrary.h"
+#include "art/ArtLibrary.h"
+#include "sound/SoundLibrary.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/GameBehaviours.h"
 #include "controller/AdsController.h"
 #include "controller/GameController.h"
 #include "controller/SfxController.h"
@@ -22,7 +23,6 @@
 #include "model/Random.h"
 #include "profile/DataUser.h"
 #include "view/AnimationEvents.h"
-#include "view/GameBehaviours.h"
 #include "view/UIView.h"
 #include "view/UIViewServices.h"
 

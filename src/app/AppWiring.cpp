@@ -3,24 +3,41 @@
 #include <memory>
 #include <string_view>
 
+#include "app/GameBehaviours.h"
+#include "art/ArtLibrary.h"
 #include "controller/AdsController.h"
+#include "controller/TestAdvertOverlay.h"
 #include "engine/Engine.h"
 #include "model/GameClock.h"
 #include "platform/ads/TestModeAdsService.h"
 #include "text/Translate.h"
-#include "view/GameBehaviours.h"
 #include "view/UIView.h"
-#include "view/art/ArtLibrary.h"
 
 namespace truco {
 
 namespace {
 
-// The advertising service of the running game: test adverts of our own, in real time (they go
-// on while the table is paused), reporting on the main thread.
-std::unique_ptr<TestModeAdsService>& Advertising() {
-    static std::unique_ptr<TestModeAdsService> service;
-    return service;
+// The advertising of the running game: test adverts of our own, in real time (they go on while
+// the table is paused), reporting on the main thread, drawn over the scene by the game.
+struct Advertising {
+    explicit Advertising(engine::Engine& engine)
+        : service(
+              [&engine] { return engine.Time().unscaledTime; },
+              [&engine](std::function<void()> task) { engine.MainThread().Post(std::move(task)); },
+              TestModeAdsService::Options{
+                  1.0,
+                  2.0,
+                  5.0,
+                  {{AdsController::INTERSTITIALID, TestAdvert::Kind::Interstitial},
+                   {AdsController::REWARDEDID, TestAdvert::Kind::RewardedVideo}}}) {}
+
+    TestModeAdsService service;
+    TestAdvertOverlay overlay{service};
+};
+
+std::unique_ptr<Advertising>& RunningAdvertising() {
+    static std::unique_ptr<Advertising> advertising;
+    return advertising;
 }
 
 }  // namespace
@@ -29,17 +46,9 @@ void AppWiring::Wire(engine::Engine& engine, const UIViewServices& services) {
     engine.Sprites().SetGenerator(
         [](std::string_view path) { return art::ArtLibrary::Generate(path); });
     GameBehaviours::Register(engine, services);
-    engine::Engine* running = &engine;
-    Advertising() = std::make_unique<TestModeAdsService>(
-        [running] { return running->Time().unscaledTime; },
-        [running](std::function<void()> task) { running->MainThread().Post(std::move(task)); },
-        TestModeAdsService::Options{
-            1.0,
-            2.0,
-            5.0,
-            {{AdsController::INTERSTITIALID, TestAdvert::Kind::Interstitial},
-             {AdsController::REWARDEDID, TestAdvert::Kind::RewardedVideo}}});
-    AdsController::UseService(Advertising().get(), services.Settings);
+    RunningAdvertising() = std::make_unique<Advertising>(engine);
+    Advertising& advertising = *RunningAdvertising();
+    AdsController::UseService(&advertising.service, services.Settings, &advertising.overlay);
 
     Translate::SetLanguageProvider(&UIView::LanguageOfInstance);
     engine::FrameClock* clock = &engine.Clock();
@@ -48,7 +57,7 @@ void AppWiring::Wire(engine::Engine& engine, const UIViewServices& services) {
 
 void AppWiring::Unwire() {
     AdsController::UseService(nullptr, nullptr);
-    Advertising().reset();
+    RunningAdvertising().reset();
     Translate::SetLanguageProvider({});
     GameClock::UseSystemClock();
 }

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/AudioClip.h"
-#include "view/sound/SoundLibrary.h"
+#include "sound/SoundLibrary.h"
 
 namespace engine {
 class Engine;

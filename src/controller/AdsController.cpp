@@ -2,13 +2,13 @@
 
 #include <atomic>
 
+#include "controller/AdvertOverlay.h"
 #include "controller/SfxController.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
 #include "platform/ads/AdsService.h"
-#include "platform/ads/TestModeAdsService.h"
 #include "profile/DataUser.h"
 #include "profile/User.h"
 #include "view/UIView.h"
@@ -19,12 +19,15 @@ namespace {
 
 std::atomic<AdsService*> g_service{nullptr};
 std::atomic<engine::SettingsStore*> g_settings{nullptr};
+std::atomic<AdvertOverlay*> g_overlay{nullptr};
 
 }  // namespace
 
-void AdsController::UseService(AdsService* service, engine::SettingsStore* settings) {
+void AdsController::UseService(AdsService* service, engine::SettingsStore* settings,
+                               AdvertOverlay* overlay) {
     g_service.store(service);
     g_settings.store(settings);
+    g_overlay.store(overlay);
 }
 
 AdsService* AdsController::Service() {
@@ -62,9 +65,9 @@ void AdsController::Start() {
     if (service == nullptr) {
         return;
     }
-    _testService = dynamic_cast<TestModeAdsService*>(service);
-    if (_testService != nullptr) {
-        BuildTestAdvert();
+    _overlay = g_overlay.load();
+    if (_overlay != nullptr) {
+        _overlay->Attach(GetEngine());
     }
     service->Initialize(GameId(), TestMode());
     if (scene == UIView::SCENE_MAIN_MENU) {
@@ -77,51 +80,9 @@ void AdsController::Update(float /*deltaTime*/) {
     if (AdsService* service = Service()) {
         service->Poll();
     }
-    ShowTestAdvert();
-}
-
-void AdsController::BuildTestAdvert() {
-    engine::Engine& engine = GetEngine();
-    _testAdvert = &engine.Instantiate("AdsTestAdvert", engine.SceneRoot());
-    engine.Operations().Register("BtnSkipTestAdvert", [](engine::GameObject&, engine::GameObject*) {
-        if (auto* test = dynamic_cast<TestModeAdsService*>(Service())) {
-            test->Skip();
-        }
-    });
-    engine.Operations().Register(
-        "BtnCloseTestAdvert", [](engine::GameObject&, engine::GameObject*) {
-            if (auto* test = dynamic_cast<TestModeAdsService*>(Service())) {
-                test->Close();
-            }
-        });
-}
-
-void AdsController::ShowTestAdvert() {
-    if (_testService == nullptr || _testAdvert == nullptr || _testService != Service()) {
-        return;
+    if (_overlay != nullptr && _overlay == g_overlay.load()) {
+        _overlay->Refresh();
     }
-    const TestAdvert advert = _testService->Current();
-    engine::GameObject* banner = _testAdvert->FindChild("imgTestBanner");
-    engine::GameObject* panel = _testAdvert->FindChild("PanelTestAdvert");
-    if (banner == nullptr || panel == nullptr) {
-        return;
-    }
-    banner->SetScale(advert.bannerVisible ? 1.0f : 0.0f);
-    const bool top = advert.bannerPosition == BannerPosition::TopCenter;
-    banner->rect.anchorMin = banner->rect.anchorMax = {0.5f, top ? 1.0f : 0.0f};
-    banner->rect.pivot = {0.5f, top ? 1.0f : 0.0f};
-    const bool full = advert.kind != TestAdvert::Kind::None;
-    panel->SetScale(full ? 1.0f : 0.0f);
-    if (!full) {
-        return;
-    }
-    const bool rewarded = advert.kind == TestAdvert::Kind::RewardedVideo;
-    panel->FindChild("txtTestAdvertKind")
-        ->SetText((rewarded ? "Rewarded video - " : "Interstitial - ") + advert.placementId);
-    panel->FindChild("txtTestAdvertCountdown")
-        ->SetText(rewarded && advert.secondsLeft > 0 ? std::to_string(advert.secondsLeft) : "");
-    panel->FindChild("btnSkipTestAdvert")->SetScale(advert.canSkip ? 1.0f : 0.0f);
-    panel->FindChild("btnCloseTestAdvert")->SetScale(advert.canClose ? 1.0f : 0.0f);
 }
 
 void AdsController::OnDestroy() {
@@ -130,7 +91,11 @@ void AdsController::OnDestroy() {
         GetEngine().Operations().Unregister("ShowRewardedVideo");
         _rewardOperation = false;
     }
-    _testAdvert = nullptr;
+    // An overlay the app has since taken away (at quitting) is gone with its service.
+    if (_overlay != nullptr && _overlay == g_overlay.load()) {
+        _overlay->Detach();
+    }
+    _overlay = nullptr;
     if (_listening) {
         if (AdsService* service = Service()) {
             service->RemoveListener(*this);

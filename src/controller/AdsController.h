@@ -4,22 +4,22 @@
 
 #include "engine/Behaviour.h"
 #include "platform/ads/AdsListener.h"
+#include "view/Adverts.h"
 
 namespace engine {
-class GameObject;
 class SettingsStore;
-}  // namespace engine
+}
 
 namespace truco {
 
 class AdsService;
-class TestModeAdsService;
+class AdvertOverlay;
 
 // The game's only contact with the advertising service: the banner of the main menu and of the
 // paused table, the interstitial between hands and the rewarded video offered after a won
 // match, worth REWARD_WATCH_AD gold coins. One lives on an object named "AdsController" in the
 // main menu and in both tables.
-class AdsController : public engine::Behaviour, public AdsListener {
+class AdsController : public engine::Behaviour, public AdsListener, public Adverts {
   public:
     static constexpr const char* MYBANNERID = "bannerPlacement";
     static constexpr const char* INTERSTITIALID = "video";
@@ -33,9 +33,11 @@ class AdsController : public engine::Behaviour, public AdsListener {
     static constexpr int DEFAULT_TESTMODE = 1;
     static constexpr double BANNER_RETRY_SECONDS = 0.5;
 
-    // The service and the settings every AdsController uses; the app installs them at start.
+    // The service and the settings every AdsController uses; the app chooses the service and
+    // installs it at start, with the overlay that draws its adverts when the device does not.
     // Without a service every advert is skipped as not ready.
-    static void UseService(AdsService* service, engine::SettingsStore* settings);
+    static void UseService(AdsService* service, engine::SettingsStore* settings,
+                           AdvertOverlay* overlay = nullptr);
     static AdsService* Service();
 
     std::string MYPLACEMENTID = REWARDEDID;
@@ -47,6 +49,11 @@ class AdsController : public engine::Behaviour, public AdsListener {
     void ShowBanner();
     static void HideBanner();
     static void ShowInterstitialAd();
+
+    // What the screens ask for.
+    void ShowBannerAd() override { ShowBanner(); }
+    void HideBannerAd() override { HideBanner(); }
+    void ShowInterstitial() override { ShowInterstitialAd(); }
     // The action of the table's reward button.
     void ShowRewardedVideo();
 
@@ -60,12 +67,9 @@ class AdsController : public engine::Behaviour, public AdsListener {
 
   private:
     void ShowBannerWhenInitialized();
-    // The test-mode service's advert drawn over the scene, with its skip and close buttons.
-    void ShowTestAdvert();
-    void BuildTestAdvert();
 
-    TestModeAdsService* _testService = nullptr;
-    engine::GameObject* _testAdvert = nullptr;
+    // The overlay this controller attached to its scene, if any.
+    AdvertOverlay* _overlay = nullptr;
 
     bool _listening = false;
     bool _rewardOperation = false;

@@ -16,6 +16,7 @@ SfxController::~SfxController() {
     if (instance == this) {
         instance = nullptr;
     }
+    SoundEffects::Forget(this);
 }
 
 void SfxController::Start() {
@@ -24,6 +25,7 @@ void SfxController::Start() {
     }
     _isInstance = true;
     instance = this;
+    SoundEffects::Use(this);
     Sfx = &Object().AddAudio();
     int clips = GetEngine().Clips().ClipCount();
     if (clips < CLIP_COUNT) {
@@ -36,6 +38,7 @@ void SfxController::OnDestroy() {
     if (instance == this) {
         instance = nullptr;
     }
+    SoundEffects::Forget(this);
 }
 
 // Before the presentation instance exists nothing has turned the effects off.

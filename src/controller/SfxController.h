@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "view/SoundEffects.h"
 
 namespace engine {
 class AudioSource;
@@ -12,8 +13,9 @@ class Card;
 
 // The sound single instance: every short sound of the game goes through its one effects source,
 // so a new effect cuts off the one that was playing. Each operation respects the player's
-// effects setting and the temporary mute of the paused table.
-class SfxController : public engine::Behaviour {
+// effects setting and the temporary mute of the paused table. While it lives it is the
+// screens' SoundEffects.
+class SfxController : public engine::Behaviour, public SoundEffects {
   public:
     // Clip indices of the effects list.
     static constexpr int CLIP_SHUFFLE = 0;
@@ -48,26 +50,25 @@ class SfxController : public engine::Behaviour {
     engine::AudioSource* Sfx = nullptr;
 
     // True when the effects setting is off; otherwise the source's own mute flag.
-    bool MuteSfx() const;
+    bool MuteSfx() const override;
     // The temporary mute of the source; with the effects setting off it stays muted.
-    void SetMuteSfx(bool status);
+    void SetMuteSfx(bool status) override;
 
-    void Shuffle(bool status);
-    void SlideCard();
-    void SlideCard(const Card& card);
+    void Shuffle(bool status) override;
+    void SlideCard() override;
+    void SlideCard(const Card& card) override;
     void Ok();
-    void NotOk();
-    void Click();
+    void NotOk() override;
+    void Click() override;
     void EarnGoldCoinsAd();
     void LoseGame();
     void WinGame();
-    // who is the screen seat of the caller: seat 0 speaks with one voice, the others with another.
-    void Truco(int who);
-    void AnswerSix(int who);
-    void AnswerNine(int who);
-    void AnswerTwelve(int who);
-    void Congratulations();
-    void LaughSkull();
+    void Truco(int who) override;
+    void AnswerSix(int who) override;
+    void AnswerNine(int who) override;
+    void AnswerTwelve(int who) override;
+    void Congratulations() override;
+    void LaughSkull() override;
 
   private:
     static bool EffectsSettingOn();

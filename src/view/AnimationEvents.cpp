@@ -1,7 +1,7 @@
 #include "view/AnimationEvents.h"
 
-#include "controller/SfxController.h"
 #include "engine/Engine.h"
+#include "view/SoundEffects.h"
 #include "view/UIView.h"
 
 namespace truco {
@@ -65,8 +65,8 @@ void AnimationEvents::IndicateEndOfDistribution() {
 }
 
 void AnimationEvents::GiveCards() {
-    if (SfxController::instance != nullptr) {
-        SfxController::instance->SlideCard();
+    if (SoundEffects* effects = SoundEffects::Current()) {
+        effects->SlideCard();
     }
 }
 

@@ -22,6 +22,7 @@ class GameObject;
 
 namespace truco {
 
+class Adverts;
 class TableDriver;
 class Truco;
 class User;
@@ -323,6 +324,8 @@ class UIView : public engine::Behaviour {
     void SetImage(std::string_view name, std::string sprite, engine::Color color);
     void SetButton(std::string_view button, std::string_view background, bool enabled);
     static engine::Vec2 RowPosition(std::size_t index, std::size_t count, float spacing);
+    // The advertising of the loaded scene, or nullptr when it has none.
+    Adverts* AdvertsOfScene() const;
 
     CustomDeck _currentDeck{0, "Cards0", "Black"};
 };

@@ -1,6 +1,5 @@
 #include <utility>
 
-#include "controller/SfxController.h"
 #include "engine/Browser.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
@@ -8,6 +7,7 @@
 #include "engine/SettingsStore.h"
 #include "model/GameException.h"
 #include "text/Translate.h"
+#include "view/SoundEffects.h"
 #include "view/UIView.h"
 #include "view/UIViewTexts.h"
 
@@ -190,8 +190,8 @@ void UIView::UnregisterOperations() {
 // ----- Navigation ------------------------------------------------------------------------------
 
 void UIView::PlayClick() const {
-    if (SfxController::instance != nullptr) {
-        SfxController::instance->Click();
+    if (SoundEffects* effects = SoundEffects::Current()) {
+        effects->Click();
     }
 }
 

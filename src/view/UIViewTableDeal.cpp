@@ -1,12 +1,12 @@
 // Dealing, the cards of the trick, whose turn it is and the small indicators of the table.
 #include <string>
 
-#include "controller/SfxController.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "model/GameException.h"
 #include "model/Truco.h"
 #include "text/Translate.h"
+#include "view/SoundEffects.h"
 #include "view/UIView.h"
 #include "view/UIViewTableColors.h"
 
@@ -14,8 +14,8 @@ namespace truco {
 
 namespace {
 
-SfxController* Sfx() {
-    return SfxController::instance;
+SoundEffects* Sfx() {
+    return SoundEffects::Current();
 }
 
 int CheckedSeat(int seat, const std::string& message) {

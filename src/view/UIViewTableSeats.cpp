@@ -1,7 +1,6 @@
 // The table's seats, the person's hand and controls, the speech balloons and leaving a match.
 #include <string>
 
-#include "controller/SfxController.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "model/Card.h"
@@ -14,6 +13,7 @@
 #include "profile/DataUser.h"
 #include "profile/User.h"
 #include "text/Translate.h"
+#include "view/SoundEffects.h"
 #include "view/TableDriver.h"
 #include "view/UIView.h"
 #include "view/UIViewTableColors.h"
@@ -22,8 +22,8 @@ namespace truco {
 
 namespace {
 
-SfxController* Sfx() {
-    return SfxController::instance;
+SoundEffects* Sfx() {
+    return SoundEffects::Current();
 }
 
 // The last part of a sprite path: the picture name ("Clubs 8" of "Decks/Cards0/Clubs 8").
@@ -533,7 +533,7 @@ void UIView::HideBallon() {
 // ---------------------------------------------------------------
 
 void UIView::BtnSfxMult() {
-    SfxController* sfx = Sfx();
+    SoundEffects* sfx = Sfx();
     if (sfx == nullptr) {
         return;
     }

@@ -2,8 +2,6 @@
 // and the table's side of advertising.
 #include <string>
 
-#include "controller/AdsController.h"
-#include "controller/SfxController.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -14,6 +12,8 @@
 #include "profile/DataUser.h"
 #include "profile/User.h"
 #include "text/Translate.h"
+#include "view/Adverts.h"
+#include "view/SoundEffects.h"
 #include "view/UIView.h"
 #include "view/UIViewTableColors.h"
 
@@ -21,8 +21,8 @@ namespace truco {
 
 namespace {
 
-SfxController* Sfx() {
-    return SfxController::instance;
+SoundEffects* Sfx() {
+    return SoundEffects::Current();
 }
 
 constexpr float LOG_CARD_SPACING = 56;
@@ -387,16 +387,16 @@ void UIView::BtnRestartSingleGame(engine::GameObject* obj) {
 // -------------------------------------------------------------------
 
 void UIView::ShowPanelPause() {
-    if (engine::GameObject* ads = GetEngine().Find("AdsController")) {
-        if (auto* controller = ads->GetBehaviour<AdsController>()) {
-            controller->ShowBanner();
-        }
+    if (Adverts* adverts = AdvertsOfScene()) {
+        adverts->ShowBannerAd();
     }
     Find("PanelPause").SetScale(1);
 }
 
 void UIView::HidePanelPause() {
-    AdsController::HideBanner();
+    if (Adverts* adverts = AdvertsOfScene()) {
+        adverts->HideBannerAd();
+    }
     Find("PanelPause").SetScale(0);
 }
 
@@ -495,15 +495,21 @@ void UIView::HideAnimEarnMedal() {
 // ----- Advertising
 // --------------------------------------------------------------------------------
 
+Adverts* UIView::AdvertsOfScene() const {
+    engine::GameObject* holder = GetEngine().Find("AdsController");
+    return holder != nullptr ? holder->GetBehaviour<Adverts>() : nullptr;
+}
+
 void UIView::ShowCommonAd(const Truco& game) {
     if (game.Matches() % FREQADS != 0 && game.Status != Status::EndGame) {
         return;
     }
-    if (GetEngine().Find("AdsController") == nullptr) {
+    Adverts* adverts = AdvertsOfScene();
+    if (adverts == nullptr) {
         engine::DebugLog::Write("The scene has no AdsController: no advert between hands.");
         return;
     }
-    AdsController::ShowInterstitialAd();
+    adverts->ShowInterstitial();
 }
 
 void UIView::EnableBtnReward() {

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/GameBehaviours.h"
 #include "controller/AdsController.h"
 #include "controller/GameController.h"
 #include "controller/SfxController.h"
+#include "controller/TestAdvertOverlay.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -22,7 +24,6 @@
 #include "platform/ads/TestModeAdsService.h"
 #include "profile/DataUser.h"
 #include "view/AnimationEvents.h"
-#include "view/GameBehaviours.h"
 #include "view/UIView.h"
 #include "view/UIViewServices.h"
 
@@ -63,7 +64,8 @@ class TableFixture : public ::testing::Test {
                 3.0,
                 {{AdsController::INTERSTITIALID, TestAdvert::Kind::Interstitial},
                  {AdsController::REWARDEDID, TestAdvert::Kind::RewardedVideo}}});
-        AdsController::UseService(ads.get(), settings.get());
+        overlay = std::make_unique<TestAdvertOverlay>(*ads);
+        AdsController::UseService(ads.get(), settings.get(), overlay.get());
 
         GameBehaviours::Register(*engine, services);
         screen = std::make_unique<engine::HeadlessBackend>(*engine);
@@ -147,6 +149,7 @@ class TableFixture : public ::testing::Test {
     std::unique_ptr<engine::HeadlessBackend> screen;
     std::unique_ptr<engine::SettingsStore> settings;
     std::unique_ptr<TestModeAdsService> ads;
+    std::unique_ptr<TestAdvertOverlay> overlay;
     UIViewServices services;
     std::vector<std::string> log;
 

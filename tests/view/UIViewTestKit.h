@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameBehaviours.h"
 #include "controller/AdsController.h"
 #include "controller/GameController.h"
 #include "controller/SfxController.h"
@@ -22,7 +23,6 @@
 #include "profile/DataUser.h"
 #include "text/Translate.h"
 #include "view/AnimationEvents.h"
-#include "view/GameBehaviours.h"
 #include "view/UIView.h"
 
 namespace shelltest {

@@ -1,0 +1,23 @@
+#include "app/GameBehaviours.h"
+
+#include <memory>
+
+#include "controller/AdsController.h"
+#include "controller/GameController.h"
+#include "controller/SfxController.h"
+#include "engine/Engine.h"
+#include "view/AnimationEvents.h"
+#include "view/UIView.h"
+
+namespace truco {
+
+void GameBehaviours::Register(engine::Engine& engine, const UIViewServices& services) {
+    auto& behaviours = engine.Behaviours();
+    behaviours.Register("UIView", [services] { return std::make_unique<UIView>(services); });
+    behaviours.Register<SfxController>("SfxController");
+    behaviours.Register<GameController>("GameController");
+    behaviours.Register<AdsController>("AdsController");
+    behaviours.Register<AnimationEvents>("AnimationEvents");
+}
+
+}  // namespace truco

@@ -1,0 +1,143 @@
+#include "art/ArtLibrary.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "art/AchievementPainter.h"
+#include "art/AvatarLook.h"
+#include "art/AvatarPainter.h"
+#include "art/CardPainter.h"
+#include "art/DeckStyle.h"
+#include "art/IconPainter.h"
+#include "art/TreasurePainter.h"
+
+namespace truco::art {
+namespace {
+
+constexpr std::string_view kSuitNames[] = {"Clubs", "Diamonds", "Spades", "Hearts"};
+constexpr Suit kSuits[] = {Suit::Clubs, Suit::Diamonds, Suit::Spades, Suit::Hearts};
+
+bool ParseInt(std::string_view text, int& out) {
+    if (text.empty() || (text.size() > 1 && text[0] == '0')) {
+        return false;
+    }
+    const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return err == std::errc() && end == text.data() + text.size();
+}
+
+bool SoldColour(const DeckStyle& style, std::string_view colour) {
+    return std::find(style.colors.begin(), style.colors.end(), colour) != style.colors.end();
+}
+
+// "Decks/<deck>/<Suit> <order>", "Decks/<deck>/<Colour>" or "Decks/<deck>/<deck><Colour>".
+std::optional<Canvas> DeckPicture(std::string_view rest) {
+    const auto slash = rest.find('/');
+    if (slash == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto style = DeckStyle::Named(rest.substr(0, slash));
+    if (!style) {
+        return std::nullopt;
+    }
+    const std::string_view item = rest.substr(slash + 1);
+    if (const auto blank = item.find(' '); blank != std::string_view::npos) {
+        int order = 0;
+        if (!ParseInt(item.substr(blank + 1), order) || order < 4 || order > 13) {
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (item.substr(0, blank) == kSuitNames[i]) {
+                return CardPainter::Face(*style, kSuits[i], order);
+            }
+        }
+        return std::nullopt;
+    }
+    if (SoldColour(*style, item)) {
+        return CardPainter::Back(*style, item);
+    }
+    if (item.starts_with(style->name) && SoldColour(*style, item.substr(style->name.size()))) {
+        return CardPainter::Preview(*style, item.substr(style->name.size()));
+    }
+    return std::nullopt;
+}
+
+std::optional<Canvas> Picture(std::string_view path) {
+    const auto slash = path.find('/');
+    if (slash == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view group = path.substr(0, slash);
+    const std::string_view rest = path.substr(slash + 1);
+    if (group == "Decks") {
+        return DeckPicture(rest);
+    }
+    if (group == "Characters") {
+        if (const auto look = AvatarLook::Named(rest)) {
+            return AvatarPainter::Paint(*look);
+        }
+        return std::nullopt;
+    }
+    if (group == "Coins") {
+        return TreasurePainter::Named(rest);
+    }
+    if (group == "Achievements") {
+        return AchievementPainter::Named(rest);
+    }
+    if (group == "Icons" || group == "Others") {
+        return IconPainter::Named(group, rest);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> DeckPaths() {
+    std::vector<std::string> out;
+    for (const std::string& deck : DeckStyle::Names()) {
+        const auto style = DeckStyle::Named(deck);
+        for (std::string_view suit : kSuitNames) {
+            for (int order = 4; order <= 13; ++order) {
+                out.push_back("Decks/" + deck + "/" + std::string(suit) + " " +
+                              std::to_string(order));
+            }
+        }
+        for (const std::string& colour : style->colors) {
+            out.push_back("Decks/" + deck + "/" + colour);
+            out.push_back("Decks/" + deck + "/" + deck + colour);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<engine::Image> ArtLibrary::Generate(std::string_view path) {
+    if (auto canvas = Picture(path)) {
+        return canvas->ToImage();
+    }
+    return std::nullopt;
+}
+
+bool ArtLibrary::Knows(std::string_view path) {
+    const auto& all = AllPaths();
+    return std::binary_search(all.begin(), all.end(), path);
+}
+
+const std::vector<std::string>& ArtLibrary::AllPaths() {
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> out = DeckPaths();
+        for (const std::string& avatar : AvatarLook::Names()) {
+            out.push_back("Characters/" + avatar);
+        }
+        for (const std::string& coin : TreasurePainter::Names()) {
+            out.push_back("Coins/" + coin);
+        }
+        for (const std::string& achievement : AchievementPainter::Names()) {
+            out.push_back("Achievements/" + achievement);
+        }
+        out.insert(out.end(), IconPainter::Paths().begin(), IconPainter::Paths().end());
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return paths;
+}
+
+}  // namespace truco::art
