@@ -10,7 +10,12 @@ namespace truco {
 
 // The shared realtime JSON tree. A path is its keys joined by "/" ("" or "/" is the root).
 // Every call returns at once; the outcome reaches the continuation later, on a worker thread
-// (never inside the call itself), exactly once.
+// (never inside the call itself), exactly once. The one exception is a call made after Close:
+// no worker is left, so its continuation gets Cancelled at once, inside the call. A continuation
+// that throws ends there; the exception reaches nobody.
+//
+// Implementations: MemoryRealtimeDatabase (one tree in the process), HttpRealtimeDatabase (a
+// truco-db server) and FaultyRealtimeDatabase (a bad network in front of either).
 class RealtimeDatabase {
   public:
     using Continuation = std::function<void(const DbOutcome& outcome)>;
@@ -28,8 +33,7 @@ class RealtimeDatabase {
     virtual void SetRawJsonValue(const std::string& path, const std::string& json,
                                  Continuation done) = 0;
     // Sets the node to a plain string, or to a list of strings (stored as a JSON array).
-    virtual void SetValue(const std::string& path, const std::string& value,
-                          Continuation done) = 0;
+    virtual void SetValue(const std::string& path, const std::string& value, Continuation done) = 0;
     virtual void SetValue(const std::string& path, const std::vector<std::string>& values,
                           Continuation done) = 0;
     // Removes the node and everything under it; removing an absent node completes.
@@ -40,7 +44,8 @@ class RealtimeDatabase {
     virtual void SetRawJsonValueIf(const std::string& path, const std::string& json,
                                    const std::string& expectedVersion, Continuation done) = 0;
     // Cancels what is still pending (each pending continuation gets Cancelled) and waits until
-    // no continuation runs any more. Later calls are cancelled at once.
+    // no continuation runs any more (but the one calling Close, if it is one). Later calls are
+    // cancelled at once.
     virtual void Close() = 0;
 };
 
