@@ -1,7 +1,9 @@
 #include "controller/GameController.h"
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "controller/AdsController.h"
 #include "controller/SfxController.h"
@@ -75,57 +77,195 @@ void GameController::Update(float /*deltaTime*/) {
     }
     try {
         HandleKeys();
-        Tick(*view);
+        view->UpdatePanelStatusGame(Game, _startTime);
+        if (_stepper.CanStep()) {
+            _stepper.Step();
+        }
     } catch (const GameException& failure) {
         engine::DebugLog::Write(failure.what());
         view->ShowPanelException(failure.what());
         HidePanelException(TIME_PANEL_EXCEPTION);
-        // A chosen card that failed to play is dropped: the person chooses again.
+        // A chosen card that failed to play is dropped: the person chooses again. So is an
+        // answer the rules refuse (raising twelve): the person answers again.
         view->CardSelected.clear();
+        if (Game.Status == Status::Answering && Game.HasRoundInPlay() &&
+            Game.RoundInPlay().WhoAnswer == 0) {
+            Game.LocalHuman().ResetRequestAndAnswer();
+        }
     } catch (const std::exception& failure) {
         engine::DebugLog::Write(failure.what());
     }
 }
 
-void GameController::Tick(UIView& view) {
-    view.UpdatePanelStatusGame(Game, _startTime);
+// ----- The pace of the table
+// ----------------------------------------------------------------------
+
+bool GameController::MayStep(const Truco& /*game*/) {
+    UIView& view = View();
     switch (Game.Status) {
-        case Status::EndGame:
-            return;
         case Status::Starting:
-            return TickStarting(view);
+            ClearTableForTheDeal(view);
+            return true;
         case Status::Shuffling:
-            return TickShuffling(view);
         case Status::Cutting:
-            return TickCutting(view);
+            AdsController::HideBanner();
+            return !_enabledCouroutine;
         case Status::Distributing:
-            return TickDistributing(view);
+            AdsController::HideBanner();
+            if (!view.EndOfDistribution) {
+                return false;
+            }
+            if (!view.AnimationHappen) {
+                // The deal has ended: the hand is shown and the trump card turned up, and the
+                // first round opens once that animation runs.
+                view.ShowHandPlayer(Game);
+                view.HideDistribution(Game);
+                return false;
+            }
+            return true;
         case Status::StartingRound:
-            return TickStartingRound(view);
+            return !view.AnimationHappen;
+        case Status::Playing:
+            return MayPlay(view);
         default:
             break;
     }
     // A call, an answer or a hand-of-eleven decision is on screen: the rest waits for it.
     if (_requestOrAnswer) {
-        return;
+        return false;
     }
     switch (Game.Status) {
-        case Status::Analysing:
-            return TickAnalysing(view);
-        case Status::Playing:
-            return TickPlaying(view);
         case Status::Answering:
-            return TickAnswering(view);
-        case Status::Finish:
-            return TickFinish(view);
+            return MayAnswer(view);
         case Status::Waiting:
-            return TickWaiting(view);
+            view.ShowHourglass();
+            return !view.AnimationHappen;
         default:
-            return;
+            return true;
     }
 }
 
-void GameController::TickStarting(UIView& view) {
+bool GameController::MayPlay(UIView& view) {
+    if (!Game.HasRoundInPlay() || Game.RoundInPlay().Status == Status::Finish) {
+        if (!_requestOrAnswer) {
+            view.HideBallon();
+        }
+        // The finished round stays on the table until CheckRound has shown it.
+        return Game.HasRoundInPlay() && std::exchange(_roundChecked, false);
+    }
+    if (_requestOrAnswer) {
+        return false;
+    }
+    view.HideBallon();
+    view.ShowWhoMustPlay(Game);
+    if (Game.RoundInPlay().CurrentPlayer != 0) {
+        view.EnableHumanPlayed = false;
+        if (!_enabledCouroutine && !_enabledPlayed) {
+            PlayedAI(TIME_THINKING_AI);
+        }
+        return _enabledPlayed;
+    }
+    view.EnableHumanPlayed = true;
+    if (!Game.CanCallTruco()) {
+        view.DisableAllBtnPlayer();
+    } else if (Game.LocalHuman().RequesTruco) {
+        return true;
+    } else {
+        view.EnableBtnTruco(Game);
+        view.DisableBtnsAnswer();
+    }
+    return !view.CardSelected.empty();
+}
+
+bool GameController::MayAnswer(UIView& view) {
+    view.ShowWhoMustPlay(Game);
+    if (Game.RoundInPlay().WhoAnswer != 0) {
+        view.DisableAllBtnPlayer();
+        return true;
+    }
+    if (Game.LocalHuman().AnswerTruco == Human::ANSWER_NONE) {
+        view.EnableBtnTruco(Game);
+        view.EnableBtnsAnswer();
+        return false;
+    }
+    return true;
+}
+
+// ----- The seats
+// ----------------------------------------------------------------------------------
+
+void GameController::Shuffle(Truco& /*game*/) {
+    if (_typeOfDeck != 0) {
+        Game.ShufflingCardsCleanDeck();
+    } else {
+        Game.ShufflingCards();
+    }
+}
+
+bool GameController::WantsToCall(Truco& /*game*/, int seat) {
+    if (seat == 0) {
+        return Game.LocalHuman().RequesTruco;
+    }
+    return Computer(Game, seat).RequestTruco(Game);
+}
+
+Card GameController::ChooseCard(Truco& /*game*/, int seat) {
+    if (seat != 0) {
+        AI& player = Computer(Game, seat);
+        const std::optional<Card> card = player.PlayCard(Game);
+        _enabledPlayed = false;
+        _enabledCouroutine = false;
+        if (!card) {
+            throw GameException(player.Name + " has no card to play.");
+        }
+        return *card;
+    }
+    UIView& view = View();
+    view.EnableHumanPlayed = false;
+    view.DisableBtnTruco();
+    const std::string chosen = view.CardSelected;
+    Card card = Game.LocalHuman().PlayCard(chosen.substr(0, 1), chosen.substr(1), Game);
+    if (view.IsHideCard) {
+        card.Hide();
+        view.IsHideCard = false;
+    }
+    return card;
+}
+
+int GameController::Answer(Truco& /*game*/, int seat) {
+    if (seat == 0) {
+        return Game.LocalHuman().AnswerTruco;
+    }
+    return Computer(Game, seat).AnswerTruco(Game);
+}
+
+void GameController::AnalyseFor(UIView& view, int seat, float waitTime) {
+    AI& player = Computer(Game, seat);
+    player.AnalyseHandEleven(Game);
+    view.ShowBallonPlayer(Game.ValueMatch, seat, player.AnswerHandEleven);
+    WaitRequestOrAnswer(waitTime);
+}
+
+// The computer players of the pair at 11 decide one at a time, each shown for a while; the
+// person decides with the play or run button.
+void GameController::DecideHandEleven(Truco& /*game*/) {
+    UIView& view = View();
+    _blueAtEleven = Game.TeamBlue() == Truco::HAND_ELEVEN_SCORE;
+    if (_blueAtEleven) {
+        if (Game.Players[2]->AnswerHandEleven == Player::HAND_ELEVEN_UNDECIDED) {
+            AnalyseFor(view, 2, TIME_PARTNER_HAND_ELEVEN);
+        }
+    } else if (Game.Players[1]->AnswerHandEleven == Player::HAND_ELEVEN_UNDECIDED) {
+        AnalyseFor(view, 1, _timeHandEleven);
+    } else if (Game.Players[3]->AnswerHandEleven == Player::HAND_ELEVEN_UNDECIDED) {
+        AnalyseFor(view, 3, _timeHandEleven);
+    }
+}
+
+// ----- What the table shows
+// -----------------------------------------------------------------------
+
+void GameController::ClearTableForTheDeal(UIView& view) {
     if (Game.Matches() == 0) {
         // What other screens stored since the last match (coins of a rewarded video) must not
         // be overwritten when this match's result is saved.
@@ -138,55 +278,27 @@ void GameController::TickStarting(UIView& view) {
     view.ClearWhoWonTheHand();
     view.HideBallon();
     view.HideSkullTwelve();
-    if (_typeOfDeck != 0) {
-        Game.ShufflingCardsCleanDeck();
-    } else {
-        Game.ShufflingCards();
-    }
-    view.ShowShuffing(Game);
+}
+
+void GameController::OnShuffled(const Truco& /*game*/) {
+    View().ShowShuffing(Game);
     WaitBetweenStatus(TIME_BETWEEN_DEALING_STEPS);
 }
 
-void GameController::TickShuffling(UIView& view) {
-    AdsController::HideBanner();
-    if (_enabledCouroutine) {
-        return;
-    }
-    Game.CuttingCards();
-    view.ShowCutting(Game);
+void GameController::OnCut(const Truco& /*game*/) {
+    View().ShowCutting(Game);
     WaitBetweenStatus(TIME_BETWEEN_DEALING_STEPS);
 }
 
-void GameController::TickCutting(UIView& view) {
-    AdsController::HideBanner();
-    if (_enabledCouroutine) {
-        return;
-    }
-    view.ShowDistrubuting(Game);
-    Game.DistributeCards();
+void GameController::OnDistributed(const Truco& /*game*/) {
+    View().ShowDistrubuting(Game);
 }
 
-void GameController::TickDistributing(UIView& view) {
-    AdsController::HideBanner();
-    if (!view.EndOfDistribution) {
-        return;
-    }
-    if (!view.AnimationHappen) {
-        view.ShowHandPlayer(Game);
-        view.HideDistribution(Game);
-        return;
-    }
-    Game.Status = Status::StartingRound;
-}
-
-void GameController::TickStartingRound(UIView& view) {
-    if (view.AnimationHappen) {
-        return;
-    }
+void GameController::OnDealt(const Truco& /*game*/) {
+    UIView& view = View();
+    _roundChecked = false;
     view.ShowTurnCard();
-    Game.CreateRound();
     if (Game.IsHandEleven()) {
-        Game.Status = Status::Analysing;
         if (Game.TeamBlue() == Truco::HAND_ELEVEN_SCORE) {
             view.ShowPanelPartnerCards(Game);
         } else {
@@ -196,25 +308,9 @@ void GameController::TickStartingRound(UIView& view) {
     view.UpdatePanelTrumpCards(Game);
 }
 
-void GameController::AnalyseFor(UIView& view, int seat, float waitTime) {
-    AI& player = Computer(Game, seat);
-    player.AnalyseHandEleven(Game);
-    view.ShowBallonPlayer(Game.ValueMatch, seat, player.AnswerHandEleven);
-    WaitRequestOrAnswer(waitTime);
-}
-
-void GameController::TickAnalysing(UIView& view) {
-    const bool blueAtEleven = Game.TeamBlue() == Truco::HAND_ELEVEN_SCORE;
-    if (blueAtEleven) {
-        if (Game.Players[2]->AnswerHandEleven == Player::HAND_ELEVEN_UNDECIDED) {
-            return AnalyseFor(view, 2, TIME_PARTNER_HAND_ELEVEN);
-        }
-    } else if (Game.Players[1]->AnswerHandEleven == Player::HAND_ELEVEN_UNDECIDED) {
-        return AnalyseFor(view, 1, _timeHandEleven);
-    } else if (Game.Players[3]->AnswerHandEleven == Player::HAND_ELEVEN_UNDECIDED) {
-        return AnalyseFor(view, 3, _timeHandEleven);
-    }
-    switch (Game.DecideHandEleven()) {
+void GameController::OnHandEleven(const Truco& /*game*/, HandElevenOutcome outcome) {
+    UIView& view = View();
+    switch (outcome) {
         case HandElevenOutcome::Play:
             view.HidePanelPartnerCards();
             view.HideBallon();
@@ -225,7 +321,8 @@ void GameController::TickAnalysing(UIView& view) {
             view.HidePanelPartnerCards();
             view.HideBallon();
             view.HideHourglass();
-            view.IndicateWhoWonTheHand(blueAtEleven ? 1 : 2);
+            // Seat 1 stands for Red and seat 2 for Blue: the pair that gains the point.
+            view.IndicateWhoWonTheHand(_blueAtEleven ? 1 : 2);
             break;
         case HandElevenOutcome::Pending:
             // The person decides with the play or run button.
@@ -233,143 +330,69 @@ void GameController::TickAnalysing(UIView& view) {
     }
 }
 
-void GameController::TickPlaying(UIView& view) {
-    view.HideBallon();
-    if (!Game.HasRoundInPlay() || Game.RoundInPlay().Status == Status::Finish) {
-        return;  // CheckRound is pending
-    }
-    const int cp = Game.RoundInPlay().CurrentPlayer;
-    view.ShowWhoMustPlay(Game);
-    if (cp != 0) {
-        PlayComputer(view, cp);
-    } else {
-        PlayPerson(view);
-    }
-    if (Game.Status == Status::Playing && Game.HasRoundInPlay() &&
-        Game.RoundInPlay().Status == Status::Finish) {
-        Game.UpdateMatchLog();
-        view.UpdatePanelMatchLog(Game);
-        view.ShowGetCardsWinnerRound(Game);
-        CheckRound(TIME_CHECK_ROUND);
-    }
-}
-
-void GameController::PlayComputer(UIView& view, int seat) {
-    view.EnableHumanPlayed = false;
-    if (!_enabledCouroutine && !_enabledPlayed) {
-        PlayedAI(TIME_THINKING_AI);
-    }
-    if (!_enabledPlayed) {
-        return;
-    }
-    AI& player = Computer(Game, seat);
-    if (!Game.IsTruco && !Game.IsHandEleven() && !Game.IsHandIron() && player.RequestTruco(Game)) {
-        Game.CallTruco();
-        view.ShowBallonPlayer(Game.ValueMatch, seat, CALL_BALLOON);
-        WaitRequestOrAnswer(_timeRequestOrAnswer);
-        _enabledPlayed = false;
-        _enabledCouroutine = false;
-        return;
-    }
-    const std::optional<Card> card = player.PlayCard(Game);
-    _enabledPlayed = false;
-    _enabledCouroutine = false;
-    if (!card) {
-        throw GameException(player.Name + " has no card to play.");
-    }
-    Game.RoundInPlay().ReceiveCards(*card, Game);
-    view.PutCardOnTable(*card, seat);
-}
-
-void GameController::PlayPerson(UIView& view) {
-    view.EnableHumanPlayed = true;
-    Human& person = Game.LocalHuman();
-    if (Game.IsTruco || Game.IsHandEleven() || Game.IsHandIron()) {
-        view.DisableAllBtnPlayer();
-    } else if (person.RequesTruco) {
-        Game.CallTruco();
-        person.ResetRequestAndAnswer();
+void GameController::OnCall(const Truco& /*game*/, int seat, int /*answeringSeat*/) {
+    UIView& view = View();
+    if (seat == 0) {
+        Game.LocalHuman().ResetRequestAndAnswer();
         view.EnableHumanPlayed = false;
         view.ShowBallonPlayer(Game.ValueMatch, 0, CALL_BALLOON);
         WaitRequestOrAnswer(_timeRequestOrAnswer);
         _user.AddAskTrucoSingle();
         return;
-    } else {
-        view.EnableBtnTruco(Game);
-        view.DisableBtnsAnswer();
     }
-    if (view.CardSelected.empty()) {
-        return;
-    }
-    view.EnableHumanPlayed = false;
-    view.DisableBtnTruco();
-    const std::string chosen = view.CardSelected;
-    Card card = person.PlayCard(chosen.substr(0, 1), chosen.substr(1), Game);
-    if (view.IsHideCard) {
-        card.Hide();
-        view.IsHideCard = false;
-    }
-    view.PutCardOnTable(card, 0);
-    Game.RoundInPlay().ReceiveCards(card, Game);
-    view.CardSelected.clear();
-    view.ShowHandPlayer(Game);
-    _keyCard = -1;
+    view.ShowBallonPlayer(Game.ValueMatch, seat, CALL_BALLOON);
+    WaitRequestOrAnswer(_timeRequestOrAnswer);
+    _enabledPlayed = false;
+    _enabledCouroutine = false;
 }
 
-void GameController::TickAnswering(UIView& view) {
-    const int w = Game.RoundInPlay().WhoAnswer;
-    view.ShowWhoMustPlay(Game);
-    int answer = Human::ANSWER_NONE;
-    if (w != 0) {
-        view.DisableAllBtnPlayer();
-        answer = Computer(Game, w).AnswerTruco(Game);
+void GameController::OnAnswer(const Truco& /*game*/, int seat, int answer, int valueAnswered,
+                              CallOutcome outcome) {
+    UIView& view = View();
+    if (view.HasBallon(seat)) {
+        view.UpdateTxtBallon(valueAnswered, seat, answer);
     } else {
-        answer = Game.LocalHuman().AnswerTruco;
-        if (answer == Human::ANSWER_NONE) {
-            view.EnableBtnTruco(Game);
-            view.EnableBtnsAnswer();
-            return;
-        }
-    }
-    const int valueAsked = Game.ValueMatch;
-    CallOutcome outcome = CallOutcome::PassedToPartner;
-    try {
-        outcome = Game.AnswerCall(answer);
-    } catch (const GameException&) {
-        // An answer the rules refuse (raising twelve) is dropped, so the person answers again.
-        if (w == 0) {
-            Game.LocalHuman().ResetRequestAndAnswer();
-        }
-        throw;
-    }
-    if (view.HasBallon(w)) {
-        view.UpdateTxtBallon(valueAsked, w, answer);
-    } else {
-        view.ShowBallonPlayer(valueAsked, w, answer);
+        view.ShowBallonPlayer(valueAnswered, seat, answer);
     }
     WaitRequestOrAnswer(_timeRequestOrAnswer);
     if (outcome == CallOutcome::Accepted) {
         view.ShowSkullTwelve(Game);
     } else if (outcome == CallOutcome::Refused) {
         view.UpdateScoreTeams(Game);
-        view.IndicateWhoWonTheHand((w + 1) % Truco::PLAYERS);
+        view.IndicateWhoWonTheHand((seat + 1) % Truco::PLAYERS);
     }
-    if (w == 0) {
+    if (seat == 0) {
         Game.LocalHuman().ResetRequestAndAnswer();
         view.DisableAllBtnPlayer();
     }
 }
 
-void GameController::TickFinish(UIView& view) {
+void GameController::OnCardPlayed(const Truco& /*game*/, const Card& card) {
+    UIView& view = View();
+    view.PutCardOnTable(card, card.Owner);
+    if (card.Owner == 0) {
+        view.CardSelected.clear();
+        view.ShowHandPlayer(Game);
+        _keyCard = -1;
+    }
+}
+
+void GameController::OnRoundOver(const Truco& /*game*/, const Round& /*round*/) {
+    UIView& view = View();
+    view.UpdatePanelMatchLog(Game);
+    view.ShowGetCardsWinnerRound(Game);
+    CheckRound(TIME_CHECK_ROUND);
+}
+
+void GameController::OnHandOver(const Truco& /*game*/, int winningPair, int /*value*/) {
+    UIView& view = View();
     view.HideBallon();
     view.DisableAllBtnPlayer();
     view.HideWhoMustPlay();
     view.HideHourglass();
-    if (Game.TeamBlue() > Truco::HAND_ELEVEN_SCORE || Game.TeamRed() > Truco::HAND_ELEVEN_SCORE) {
-        Game.Status = Status::EndGame;
-    } else {
-        view.IndicateWhoWonTheHand(Game);
-        Game.UpdatePoints();
+    if (winningPair != 0) {
+        // Seat 0 stands for Blue, seat 1 for Red.
+        view.IndicateWhoWonTheHand(winningPair == 1 ? 0 : 1);
         view.UpdateScoreTeams(Game);
     }
     if (Game.Status == Status::EndGame) {
@@ -411,16 +434,11 @@ void GameController::EndMatch(UIView& view) {
     view.UpdateCoinsGems(_user);
 }
 
-void GameController::TickWaiting(UIView& view) {
-    view.ShowHourglass();
-    if (view.AnimationHappen) {
-        return;
-    }
+void GameController::OnNextHand(const Truco& /*game*/) {
+    UIView& view = View();
     view.ShowCommonAd(Game);
     view.HideWhoMustPlay();
     view.RemoveAllCardsOnTable();
-    Game.Status = Status::Starting;
-    Game.CleanHandOfPlayers();
     view.ShowHandPlayer(Game);
     view.DisablePanelTrumpCards();
     view.ShowHandEleven(Game);
@@ -434,7 +452,7 @@ void GameController::BtnPause() {
     UIView& view = View();
     SfxController* sfx = SfxController::instance;
     if (Game.Status == Status::Paused) {
-        Game.Status = _beforeStatus;
+        Game.Resume();
         GetEngine().SetTimeScale(1);
         view.HidePanelPause();
         if (sfx != nullptr) {
@@ -442,8 +460,7 @@ void GameController::BtnPause() {
         }
         return;
     }
-    _beforeStatus = Game.Status;
-    Game.Status = Status::Paused;
+    Game.Pause();
     GetEngine().SetTimeScale(0);
     view.ShowPanelPause();
     if (sfx != nullptr) {
@@ -471,6 +488,7 @@ void GameController::WaitRequestOrAnswer(float waitTime) {
         this, [this] { _requestOrAnswer = true; }, waitTime, [this] { _requestOrAnswer = false; });
 }
 
+// After a second the round's score is shown and the next round opens, or the hand ends.
 void GameController::CheckRound(float waitTime) {
     GetEngine().StartRoutine(
         this, [] {}, waitTime,
@@ -478,7 +496,10 @@ void GameController::CheckRound(float waitTime) {
             if (UIView* view = UIView::Instance()) {
                 GetEngine().Guarded("CheckRound", &Object(), [this, view] {
                     view->UpdateRoundScore(Game);
-                    Game.CreateRound();
+                    _roundChecked = true;
+                    if (_stepper.CanStep()) {
+                        _stepper.Step();
+                    }
                 });
             }
         });

@@ -16,14 +16,55 @@ MatchStepper::MatchStepper(Truco& game, SeatDecisions& seats, MatchObserver* obs
     : _game(game), _seats(seats), _observer(observer ? *observer : _silent) {}
 
 void MatchStepper::PlayToEnd() {
-    while (_game.Status != Status::EndGame)
-        Step();
+    while (_game.Status != Status::EndGame) {
+        if (!Step())
+            throw GameException("The seats of a match played to its end must always be ready.");
+    }
 }
 
-void MatchStepper::Step() {
+bool MatchStepper::CanStep() const {
     switch (_game.Status) {
         case Status::Starting:
-            Deal();
+        case Status::Shuffling:
+        case Status::Cutting:
+        case Status::Distributing:
+        case Status::StartingRound:
+        case Status::Analysing:
+        case Status::Playing:
+        case Status::Answering:
+        case Status::Finish:
+        case Status::Waiting:
+            return true;
+        case Status::Paused:
+        case Status::EndGame:
+        case Status::EndGameByTime:
+            break;
+    }
+    return false;
+}
+
+bool MatchStepper::Step() {
+    if (!CanStep()) {
+        throw GameException("A match cannot go on from status " +
+                            std::to_string(static_cast<int>(_game.Status)));
+    }
+    if (!_seats.MayStep(_game))
+        return false;
+    switch (_game.Status) {
+        case Status::Starting:
+            Shuffle();
+            break;
+        case Status::Shuffling:
+            Cut();
+            break;
+        case Status::Cutting:
+            Distribute();
+            break;
+        case Status::Distributing:
+            FinishDealing();
+            break;
+        case Status::StartingRound:
+            OpenHand();
             break;
         case Status::Analysing:
             DecideHandEleven();
@@ -38,35 +79,49 @@ void MatchStepper::Step() {
             EndHand();
             break;
         case Status::Waiting:
-            _game.NextHand();
+            NextHand();
             break;
         default:
-            throw GameException("A match without a screen cannot go on from status " +
-                                std::to_string(static_cast<int>(_game.Status)));
+            break;
     }
+    return true;
 }
 
-void MatchStepper::Deal() {
+void MatchStepper::Shuffle() {
     _seats.Shuffle(_game);
+    _observer.OnShuffled(_game);
+}
+
+void MatchStepper::Cut() {
     _game.CuttingCards();
+    _observer.OnCut(_game);
+}
+
+void MatchStepper::Distribute() {
     _game.DistributeCards();
-    _game.Status = Status::StartingRound;
-    _game.CreateRound();
-    if (_game.IsHandEleven())
-        _game.Status = Status::Analysing;
+    _observer.OnDistributed(_game);
+}
+
+void MatchStepper::FinishDealing() {
+    _game.FinishDealing();
+}
+
+void MatchStepper::OpenHand() {
+    _game.OpenHand();
     _observer.OnDealt(_game);
 }
 
 void MatchStepper::DecideHandEleven() {
     _seats.DecideHandEleven(_game);
+    // The table shows a decision for a while before the rules take it.
+    if (!_seats.MayStep(_game))
+        return;
     _observer.OnHandEleven(_game, _game.DecideHandEleven());
 }
 
 void MatchStepper::PlayOrCall() {
     Round& round = _game.RoundInPlay();
     if (round.Status == Status::Finish) {
-        _game.UpdateMatchLog();
-        _observer.OnRoundOver(_game, round);
         _game.CreateRound();
         return;
     }
@@ -77,8 +132,12 @@ void MatchStepper::PlayOrCall() {
         return;
     }
     const Card card = _seats.ChooseCard(_game, seat);
-    _observer.OnCardPlayed(_game, card);
     round.ReceiveCards(card, _game);
+    _observer.OnCardPlayed(_game, card);
+    if (round.Status == Status::Finish) {
+        _game.UpdateMatchLog();
+        _observer.OnRoundOver(_game, round);
+    }
 }
 
 void MatchStepper::Answer() {
@@ -94,6 +153,11 @@ void MatchStepper::EndHand() {
     const int winner = _game.IsMatchOver() ? 0 : _game.WhoTeamWinsCurrentHand();
     _game.FinishHand();
     _observer.OnHandOver(_game, winner, value);
+}
+
+void MatchStepper::NextHand() {
+    _game.NextHand();
+    _observer.OnNextHand(_game);
 }
 
 }  // namespace truco

@@ -6,12 +6,22 @@ namespace truco {
 
 class Truco;
 
-// What the four seats decide when a match is driven without a screen: the computer players of
-// the simulator, or random legal moves in the demo and the tests. MatchStepper asks for each
-// decision when the rules make it due.
+// What the four seats decide, asked by MatchStepper when the rules make each decision due: the
+// computer players of the simulator and of the table, random legal moves in the demo and the
+// tests, the person's buttons at the table.
+//
+// A driver that shows the match, or waits for people, answers "not yet" through MayStep: the
+// stepper then leaves the match as it stands and asks again on its next Step.
 class SeatDecisions {
   public:
     virtual ~SeatDecisions() = default;
+
+    // Whether the match may take its next step now. The table says no while an animation or a
+    // timed pause runs, or while the person has not chosen; a driver of remote seats says no
+    // until the seat's move has arrived. Asked before every step, and again after a hand-of-
+    // eleven decision, which the table shows before the rules take it. The table also brings
+    // its screen up to date here while it waits.
+    virtual bool MayStep(const Truco& /*game*/) { return true; }
 
     // Shuffles the deck of a new hand; the full deck unless a driver deals otherwise.
     virtual void Shuffle(Truco& game);

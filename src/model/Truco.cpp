@@ -214,6 +214,16 @@ void Truco::DistributeCardsRemote() {
     Status = truco::Status::Distributing;
 }
 
+void Truco::FinishDealing() {
+    Status = truco::Status::StartingRound;
+}
+
+void Truco::OpenHand() {
+    CreateRound();
+    if (IsHandEleven())
+        Status = truco::Status::Analysing;
+}
+
 void Truco::SetTurnCard(std::string_view cardString) {
     _turnCard = Card(cardString);
 }
@@ -474,6 +484,18 @@ void Truco::FinishHand() {
 void Truco::NextHand() {
     Status = truco::Status::Starting;
     CleanHandOfPlayers();
+}
+
+void Truco::Pause() {
+    if (Status == truco::Status::Paused)
+        return;
+    _statusBeforePause = Status;
+    Status = truco::Status::Paused;
+}
+
+void Truco::Resume() {
+    if (Status == truco::Status::Paused)
+        Status = _statusBeforePause;
 }
 
 bool Truco::PlayerTeamWinnerGame() const {

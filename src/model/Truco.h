@@ -113,6 +113,11 @@ class Truco {
     // next card of the deck is turned.
     void DistributeCards();
     void DistributeCardsRemote();
+    // The hand is dealt and shown: its first round opens next (StartingRound).
+    void FinishDealing();
+    // Opens the first round of a dealt hand; a hand of eleven waits for the pair at 11 to
+    // decide first (Analysing).
+    void OpenHand();
     void SetTurnCard(std::string_view cardString);
     // Opens the next round of the hand, or sets Finish when the rounds played decide it.
     void CreateRound();
@@ -159,6 +164,9 @@ class Truco {
     void FinishHand();
     // Between hands: clears the table for the next deal.
     void NextHand();
+    // Holds the match (Paused) and takes it back to where it stood.
+    void Pause();
+    void Resume();
     bool PlayerTeamWinnerGame() const;
 
     void UpdateMatchLog();
@@ -197,6 +205,7 @@ class Truco {
     int _teamBlue = 0;
     int _teamRed = 0;
     bool _typeDeckClean = false;
+    truco::Status _statusBeforePause = truco::Status::Starting;
 };
 
 }  // namespace truco

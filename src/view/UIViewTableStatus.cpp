@@ -358,7 +358,7 @@ void UIView::BtnOkPanelEndGame(engine::GameObject* obj) {
     Find("Scoreboard").SetScale(0);
     Truco* game = GameOf(obj);
     if (game != nullptr && game->Status == Status::Waiting) {
-        game->Status = Status::Starting;
+        game->NextHand();
     }
 }
 
@@ -378,7 +378,6 @@ void UIView::BtnRestartSingleGame(engine::GameObject* obj) {
     // The restart puts the match back to Starting itself; what was earned on the end panel (a
     // rewarded video) is in the stored profile.
     if (ended) {
-        game->Status = Status::Starting;
         UpdateCoinsGems(DataUser::Load());
     }
 }
