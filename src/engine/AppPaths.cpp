@@ -1,9 +1,15 @@
 #include "engine/AppPaths.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/DebugLog.h"
 
 #ifndef TRUCO_VERSION
 #define TRUCO_VERSION "0.0.0"
@@ -52,9 +58,18 @@ std::filesystem::path AppPaths::CacheDir() const {
 }
 
 std::filesystem::path AppPaths::Ensure(const std::filesystem::path& dir) {
-    std::filesystem::create_directories(dir);
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
+    std::filesystem::path made;
+    for (const auto& part : dir.lexically_normal()) {
+        made /= part;
+        if (part.empty() || part == made.root_path()) {
+            continue;
+        }
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            DebugLog::Write("Cannot make the folder " + made.string() + ": " +
+                            std::strerror(errno) + "; nothing is saved there");
+            break;
+        }
+    }
     return dir;
 }
 

@@ -8,10 +8,14 @@ namespace engine {
 // The game's folders, after the XDG base-directory rules: config (the settings store) under
 // $XDG_CONFIG_HOME or ~/.config, data (the profile) under $XDG_DATA_HOME or ~/.local/share,
 // cache (the shared screenshot) under $XDG_CACHE_HOME or ~/.cache, each in a folder of the
-// game's own. Each can be set directly (command-line options, tests).
+// game's own. A relative XDG_* value is ignored, as the rules say; so is a relative HOME (the
+// account's home folder is used instead), so the folders never depend on where the game was
+// started from. Each can be set directly (command-line options, tests).
 class AppPaths {
   public:
-    explicit AppPaths(std::string folderName = "truco");
+    static constexpr const char* kGameFolder = "truco-paulista";
+
+    explicit AppPaths(std::string folderName = kGameFolder);
 
     std::filesystem::path ConfigDir() const;
     std::filesystem::path DataDir() const;
@@ -20,7 +24,10 @@ class AppPaths {
     void SetDataDir(std::filesystem::path dir) { data_ = std::move(dir); }
     void SetCacheDir(std::filesystem::path dir) { cache_ = std::move(dir); }
 
-    // Creates the folder (and its parents) readable by the user only; returns it.
+    // Creates what is missing of the folder and its parents, each new one readable by the user
+    // only (0700), and leaves folders that already exist as they are, whatever their modes. A
+    // folder that cannot be made (a read-only file system) is logged, not thrown: the stores
+    // then carry on without saving. Returns the folder.
     static std::filesystem::path Ensure(const std::filesystem::path& dir);
     // The application's version text.
     static std::string Version();

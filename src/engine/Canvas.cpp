@@ -14,6 +14,23 @@ constexpr Color kListBackground{1, 1, 1, 1};
 constexpr Color kListBorder{0.6f, 0.6f, 0.6f, 1};
 constexpr Color kListChosen{0.85f, 0.9f, 1, 1};
 
+// No screen is anywhere near this many pixels across; beyond it, drawing is refused, so that
+// the backends' conversions to whole pixels stay in range.
+constexpr float kFarthestPixel = 1.0e6f;
+
+float Unit(float v) {
+    return v > 0 ? (v < 1 ? v : 1) : 0;  // NaN becomes 0
+}
+
+Color Clamped(Color c) {
+    return {Unit(c.r), Unit(c.g), Unit(c.b), Unit(c.a)};
+}
+
+bool Drawable(const RectF& r) {
+    return std::abs(r.x) <= kFarthestPixel && std::abs(r.y) <= kFarthestPixel &&
+           r.w <= kFarthestPixel && r.h <= kFarthestPixel;  // false for NaN too
+}
+
 // The children's view of the parts that follow other parts: the checkmark of a toggle, the
 // caption of a list, the text and placeholder of an input field.
 void SyncControlChildren(GameObject& o) {
@@ -108,6 +125,10 @@ void Canvas::LayoutNode(GameObject& o, const RectF& parentRect, const Affine& pa
     const RectF* childClip = clip;
     if (o.ClipsChildren()) {
         inner = ToScreen(o.worldRect_);
+        // The screen bounds what a clip can show, and keeps it in range of whole pixels.
+        RectF wholeScreen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+        inner = std::isfinite(inner.x + inner.y + inner.w + inner.h) ? inner.Intersect(wholeScreen)
+                                                                     : RectF{};
         if (clip != nullptr) {
             inner = inner.Intersect(*clip);
         }
@@ -164,9 +185,13 @@ void Canvas::Arrange(GameObject& o, const RectF& rect) {
     if (g.direction == LayoutDirection::Grid) {
         int columns = g.columns;
         if (columns <= 0) {
-            columns = std::max(
-                1, static_cast<int>((innerW + g.spacing.x) / (g.cellSize.x + g.spacing.x)));
+            // As many cells as fit the width; a zero or negative step fits one per row.
+            float step = g.cellSize.x + g.spacing.x;
+            float fit = step > 0 ? (innerW + g.spacing.x) / step : 1;
+            columns = fit >= 1 ? static_cast<int>(std::min(fit, 1.0e6f)) : 1;
         }
+        // More columns than items change nothing and would overflow the count of rows.
+        columns = std::min(columns, std::max(1, static_cast<int>(items.size())));
         int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
         int used = std::min(columns, static_cast<int>(items.size()));
         float gridW = static_cast<float>(used) * (g.cellSize.x + g.spacing.x) - g.spacing.x;
@@ -222,25 +247,25 @@ void Canvas::Emit(GameObject& o, const Affine& a, const RectF* clip, Sprites& sp
     RectF visibleArea = clip != nullptr
                             ? *clip
                             : RectF{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
-    bool onScreen = !screen.Intersect(visibleArea).Empty();
+    bool onScreen = Drawable(screen) && !screen.Intersect(visibleArea).Empty();
     std::size_t firstCommand = commands_.size();
     bool catches = false;
 
     if (ImagePart* image = o.Image()) {
         catches = image->raycastTarget;
-        Color tint = image->color;
+        Color tint = Clamped(image->color);
         if (ButtonPart* b = o.Button()) {
             const Color& state = !b->interactable ? b->disabledColor
                                  : &o == held_    ? b->pressedColor
                                                   : b->normalColor;
-            tint = tint * state;
+            tint = tint * Clamped(state);
         }
         if (tint.a > 0 && onScreen) {
             DrawCommand cmd;
             cmd.source = &o;
             cmd.color = tint;
             cmd.rect = screen;
-            cmd.rotation = o.rect.rotation;
+            cmd.rotation = std::isfinite(o.rect.rotation) ? o.rect.rotation : 0;
             cmd.flipX = o.flipX_;
             cmd.flipY = o.flipY_;
             if (!image->sprite.empty()) {
@@ -278,16 +303,19 @@ void Canvas::Emit(GameObject& o, const Affine& a, const RectF* clip, Sprites& sp
     }
     if (TextPart* text = o.Text()) {
         catches = catches || text->raycastTarget;
-        if (!text->value.empty() && text->color.a > 0 && onScreen) {
+        float glyphScale = std::abs(a.sy) * scale_;
+        float fontPx = text->size * glyphScale;
+        if (!text->value.empty() && text->color.a > 0 && onScreen && fontPx > 0 &&
+            fontPx <= kFarthestPixel) {
             DrawCommand cmd;
             cmd.kind = DrawCommand::Kind::Text;
             cmd.source = &o;
             cmd.rect = screen;
-            cmd.color = text->color;
+            cmd.color = Clamped(text->color);
             cmd.text = text->value;
-            float glyphScale = std::abs(a.sy) * scale_;
-            cmd.fontPx = text->size * glyphScale;
-            cmd.minFontPx = text->minSize * glyphScale;
+            // Letters taller than the largest screen only cost time and memory.
+            cmd.fontPx = std::min(fontPx, DrawCommand::kLargestFontPx);
+            cmd.minFontPx = std::clamp(text->minSize * glyphScale, 0.0f, cmd.fontPx);
             cmd.hAlign = text->hAlign;
             cmd.vAlign = text->vAlign;
             cmd.bold = text->bold;

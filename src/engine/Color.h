@@ -24,7 +24,7 @@ struct Color {
     static constexpr Color Green() { return {0, 1, 0, 1}; }
 
     static std::uint8_t ToByte(float v) {
-        float c = v < 0 ? 0 : (v > 1 ? 1 : v);
+        float c = v > 0 ? (v < 1 ? v : 1) : 0;  // NaN becomes 0
         return static_cast<std::uint8_t>(c * 255.0f + 0.5f);
     }
 };

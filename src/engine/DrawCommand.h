@@ -15,6 +15,9 @@ class GameObject;
 // list, so the window and the headless picture show the same frame.
 struct DrawCommand {
     enum class Kind { Rect, Sprite, Text };
+    // Font sizes are cut to this many pixels (taller than any screen the game runs on).
+    static constexpr float kLargestFontPx = 512;
+
     Kind kind = Kind::Rect;
     RectF rect;
     Color color;

@@ -6,18 +6,45 @@ namespace engine {
 
 namespace {
 
-// Length of the UTF-8 sequence that starts with this byte (1 for a stray byte).
-std::size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead < 0xF8) {
-        return 4;
+// One character decoded from UTF-8: its code point and the bytes it takes, or 0 bytes for a
+// sequence that is no character (broken, overlong, a surrogate, beyond U+10FFFF).
+struct Decoded {
+    char32_t codePoint = 0;
+    std::size_t length = 0;
+};
+
+Decoded DecodeAt(std::string_view s, std::size_t i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char lead = byte(i);
+    std::size_t length = lead < 0x80   ? 1
+                         : lead < 0xC2 ? 0
+                         : lead < 0xE0 ? 2
+                         : lead < 0xF0 ? 3
+                         : lead < 0xF5 ? 4
+                                       : 0;
+    if (length == 0 || i + length > s.size()) {
+        return {};
     }
-    if (lead >= 0xE0) {
-        return lead < 0xF0 ? 3 : 1;
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            return {};
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
     }
-    if (lead >= 0xC0) {
-        return 2;
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    bool overlong = cp < kSmallest[length];
+    bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+    if (overlong || surrogate || cp > 0x10FFFF) {
+        return {};
     }
-    return 1;
+    return {cp, length};
+}
+
+// Line breaks, tabs, escapes and the other control characters (C0, DEL, C1 such as U+0085
+// NEXT LINE, the line and paragraph separators) never enter the one-line text.
+bool IsControl(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
 }
 
 std::size_t CountCharacters(const std::string& text) {
@@ -42,22 +69,18 @@ void InputFieldPart::SetText(std::string_view text) {
 
 bool InputFieldPart::Append(std::string_view utf8) {
     bool changed = false;
+    std::size_t count = CountCharacters(text_);
     std::size_t i = 0;
     while (i < utf8.size()) {
-        auto lead = static_cast<unsigned char>(utf8[i]);
-        std::size_t length = SequenceLength(lead);
-        bool whole = i + length <= utf8.size();
-        for (std::size_t k = 1; whole && k < length; ++k) {
-            whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
-        }
-        // Control characters (line breaks, tabs, escapes) and broken sequences never enter
-        // the one-line text.
-        bool usable = whole && !(length == 1 && (lead < 0x20 || lead == 0x7F || lead >= 0x80));
-        if (usable && (characterLimit == 0 || CountCharacters(text_) < characterLimit)) {
-            text_.append(utf8.substr(i, length));
+        Decoded c = DecodeAt(utf8, i);
+        bool usable = c.length > 0 && !IsControl(c.codePoint);
+        if (usable && (characterLimit == 0 || count < characterLimit)) {
+            text_.append(utf8.substr(i, c.length));
+            ++count;
             changed = true;
         }
-        i += whole ? length : 1;
+        // A broken sequence is skipped a byte at a time, so the next character still counts.
+        i += c.length > 0 ? c.length : 1;
     }
     return changed;
 }

@@ -11,7 +11,9 @@ namespace engine {
 //   { "format": "truco-settings", "version": 1, "ints": { "Language": 0, "Music": 1 } }
 // Every change is written at once and atomically. A damaged file is reported (LoadError and
 // the debug log) and kept aside as <file>.damaged, never silently overwritten; the store then
-// starts empty.
+// starts empty. Damaged means anything but a settings file: bad JSON, a value that is no int,
+// a file larger than 64 KB, or something other than a regular file (a FIFO, a device, a
+// folder), which is never opened for reading in a way that could block or read without end.
 class SettingsStore {
   public:
     static constexpr const char* kFileName = "settings.json";
@@ -30,6 +32,10 @@ class SettingsStore {
 
   private:
     void Load();
+    void TakeOverEarlierFolder();
+    // The problem with the text ("" when it is a settings file), the values read into read.
+    static std::string Parse(const std::string& text,
+                             std::map<std::string, int, std::less<>>& read);
     bool Save();
 
     std::filesystem::path folder_;

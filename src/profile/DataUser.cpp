@@ -631,7 +631,9 @@ bool DataUser::TrySave(const User& user, std::string& why) {
 }
 
 std::optional<User> DataUser::TryRead(const std::string& path, std::string& why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a FIFO in the profile's place must not hold the game in open(); it is
+    // refused below like any file that is not a regular one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         why = SystemError("cannot open " + path);
         return std::nullopt;

@@ -109,13 +109,22 @@ TEST_P(InputFieldTest, KeepsPrintableTextUpToItsLimit) {
     EXPECT_EQ(Get("InputFieldName").InputField()->Text(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, InputFieldTest,
-                         ::testing::Values(Typing{"Ana", "Ana"},
-                                           Typing{"line\nbreak\ttab", "linebreaktab"},
-                                           Typing{"\x1b[31mred", "[31mred"}, Typing{"João", "João"},
-                                           Typing{"abcdefghijklmnop", "abcdefghijkl"},
-                                           Typing{"ééééééééééééé", "éééééééééééé"},
-                                           Typing{"bad\xff\xfe", "bad"}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, InputFieldTest,
+    ::testing::Values(Typing{"Ana", "Ana"}, Typing{"line\nbreak\ttab", "linebreaktab"},
+                      Typing{"\x1b[31mred", "[31mred"}, Typing{"João", "João"},
+                      Typing{"abcdefghijklmnop", "abcdefghijkl"},
+                      Typing{"ééééééééééééé", "éééééééééééé"}, Typing{"bad\xff\xfe", "bad"},
+                      // Overlong, surrogate and beyond-Unicode sequences.
+                      Typing{"a\xC0\x80z", "az"}, Typing{"a\xED\xA0\x80z", "az"},
+                      Typing{"a\xF4\x90\x80\x80z", "az"}, Typing{"a\xF7\xBF\xBF\xBFz", "az"},
+                      Typing{"a\xE0\x80\xAFz", "az"},
+                      // C1 controls and the Unicode line separators.
+                      Typing{"a\xC2\x85z\xC2\x9By", "azy"}, Typing{"a\xE2\x80\xA8z", "az"},
+                      // The largest characters of each length stay.
+                      Typing{"\xC2\xA0\xEF\xBF\xBD\xF4\x8F\xBF\xBF",
+                             "\xC2\xA0\xEF\xBF\xBD\xF4\x8F\xBF\xBF"},
+                      Typing{"\xF0\x9F\x82\xA1 ok", "\xF0\x9F\x82\xA1 ok"}));
 
 TEST_F(ControlsTest, InputFieldsTypeEraseAndEndTheEdit) {
     engine::InputFieldPart& field = *Get("InputFieldName").InputField();

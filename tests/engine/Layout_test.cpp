@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "EngineTestKit.h"
 
 namespace {
@@ -54,6 +56,36 @@ TEST_F(LayoutTest, AGridFillsRowsOfCells) {
     EXPECT_FLOAT_EQ(Rect(*items[3]).x, 175);
     EXPECT_FLOAT_EQ(Rect(*items[3]).y + 100, 450);
     EXPECT_EQ(items[4]->rect.size, (engine::Vec2{100, 100})) << "cells set the size";
+}
+
+TEST_F(LayoutTest, GridsWithoutACellWidthOrWithHugeColumnCountsStillPlaceEveryCell) {
+    engine::GameObject& store = Get("PanelStore");
+    for (int i = 0; i < 5; ++i) {
+        engine.Instantiate("Card", store);
+    }
+    struct Case {
+        const char* what;
+        engine::Vec2 cellSize;
+        engine::Vec2 spacing;
+        int columns;
+    };
+    const Case cases[] = {
+        {"zero cells, no spacing", {0, 0}, {0, 0}, 0},
+        {"cells cancelled by spacing", {10, 10}, {-10, 0}, 0},
+        {"the most columns there are", {100, 100}, {10, 10}, 2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LayoutGroupPart& grid = *store.Layout();
+        grid.cellSize = c.cellSize;
+        grid.spacing = c.spacing;
+        grid.columns = c.columns;
+        engine.BuildFrame();
+        for (engine::GameObject* item : store.Children()) {
+            EXPECT_TRUE(std::isfinite(item->rect.position.x) &&
+                        std::isfinite(item->rect.position.y));
+        }
+    }
 }
 
 TEST_F(LayoutTest, AScrolledListClipsItsRowsAndScrollsWithinItsContent) {

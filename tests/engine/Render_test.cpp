@@ -2,7 +2,10 @@
 
 #include <zlib.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "EngineTestKit.h"
 #include "engine/PngEncoder.h"
@@ -172,6 +175,56 @@ TEST_F(RenderTest, MissingSpritesAreLoggedOnceAndDrawNothing) {
         lines += l.find("Cards/Nothing") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(lines, 1);
+}
+
+TEST_F(RenderTest, ValuesNoSceneUsesAreClampedOrLeftUndrawn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    using Change = std::function<void(engine::GameObject & card, engine::GameObject & title)>;
+    struct Case {
+        const char* what;
+        Change apply;
+    };
+    const Case cases[] = {
+        {"colours beyond 0..1",
+         [&](auto& card, auto&) {
+             card.Image()->color = {5, -3, nan, 7};
+         }},
+        {"a huge rectangle",
+         [](auto& card, auto&) {
+             card.rect.size = {3e20f, 3e20f};
+         }},
+        {"an infinite scale",
+         [](auto& card, auto&) {
+             card.rect.scale = {1e30f, 1e30f};
+         }},
+        {"a rectangle at NaN",
+         [&](auto& card, auto&) {
+             card.rect.position = {nan, nan};
+         }},
+        {"a NaN rotation", [&](auto& card, auto&) { card.rect.rotation = nan; }},
+        {"a huge title", [](auto&, auto& title) { title.Text()->size = 877770; }},
+        {"a title of NaN size", [&](auto&, auto& title) { title.Text()->size = nan; }},
+        {"a clip far away",
+         [](auto& card, auto&) {
+             card.SetClipsChildren(true);
+             card.rect.position = {1e30f, -1e30f};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.LoadScene(0);
+        c.apply(*engine.Find("imgCard"), *engine.Find("textTitle"));
+        for (const auto& cmd : engine.BuildFrame()) {
+            for (float v : {cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a}) {
+                EXPECT_TRUE(v >= 0 && v <= 1) << v;
+            }
+            EXPECT_TRUE(std::abs(cmd.rect.x) <= 1e6f && cmd.rect.w <= 1e6f) << cmd.rect.w;
+            EXPECT_LE(cmd.fontPx, engine::DrawCommand::kLargestFontPx);
+            EXPECT_TRUE(std::isfinite(cmd.rotation));
+        }
+        engine::Image frame = screen.CaptureScreen();
+        EXPECT_EQ(frame.width, 1280);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/SpecialFiles.h"
 #include "model/GameClock.h"
 #include "model/GameException.h"
 #include "model/Random.h"
@@ -362,6 +363,93 @@ TEST_F(DataUserTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
                   (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
               std::filesystem::perms::none)
         << "the profile holds the recovery password";
+}
+
+// What may stand where the profile should be. Nothing blocks or reads without end; what is not
+// a profile fails to load, as a damaged file does, and is left where it is.
+TEST_F(DataUserTest, SpecialFilesInThePlaceOfTheProfile) {
+    using specialfiles::Kind;
+    const User played = Played();
+    const Bytes valid = DataUser::Serialize(played);
+    struct Case {
+        Kind kind;
+        bool loads;  // else "Failed - Load file"
+    };
+    const Case cases[] = {
+        {Kind::RegularFile, true}, {Kind::Directory, false},     {Kind::Fifo, false},
+        {Kind::LinkToFifo, false}, {Kind::LinkToDevZero, false}, {Kind::DanglingLink, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(specialfiles::Name(c.kind));
+        std::filesystem::remove_all(ProfilePath());
+        specialfiles::Make(c.kind, ProfilePath(), std::string(valid.begin(), valid.end()));
+        const auto before = std::filesystem::symlink_status(ProfilePath()).type();
+        if (c.loads) {
+            const User loaded = DataUser::Load();
+            if (c.kind == Kind::RegularFile)
+                EXPECT_EQ(loaded, played);
+            else
+                EXPECT_EQ(loaded.CoinsGold(), 50) << "a new profile, stored in the link's place";
+            EXPECT_EQ(DataUser::Load(), loaded);
+            continue;
+        }
+        try {
+            DataUser::Load();
+            ADD_FAILURE() << "loaded";
+        } catch (const GameException& error) {
+            EXPECT_STREQ(error.what(), "Failed - Load file");
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(ProfilePath()).type(), before) << "left as it is";
+    }
+}
+
+// The data folder on a file system that is read-only (from the start or from some moment of a
+// run) or full: the stored profile still loads, saves fail and say so, and the file stays whole.
+TEST_F(DataUserTest, ReadOnlyAndFullDisks) {
+    const std::filesystem::path mount = Folder() / "disk";
+    specialfiles::SmallDisk disk(mount, 64 * 1024);
+    if (!disk.Usable()) {
+        GTEST_SKIP() << disk.Why();
+    }
+    DataUser::SetDataFolder((mount / "truco-paulista").string());
+    const User played = Played();
+    enum class When { AtStart, DuringTheRun, DiskFull, NewProfileOnReadOnly };
+    for (When when :
+         {When::AtStart, When::DuringTheRun, When::DiskFull, When::NewProfileOnReadOnly}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        ASSERT_TRUE(disk.SetReadOnly(false));
+        std::filesystem::remove_all(mount / "truco-paulista");
+        std::filesystem::remove(mount / "filler");
+        std::filesystem::remove(mount / "filler-tail");
+        if (when == When::NewProfileOnReadOnly) {
+            ASSERT_TRUE(disk.SetReadOnly(true));
+            const auto logged = LogLines().size();
+            EXPECT_EQ(DataUser::Load().CoinsGold(), 50) << "played without saving";
+            EXPECT_EQ(LogLines().size(), logged + 1);
+            continue;
+        }
+        DataUser::Save(played);
+        if (when == When::AtStart) {
+            ASSERT_TRUE(disk.SetReadOnly(true));
+        }
+        User loaded = DataUser::Load();
+        EXPECT_EQ(loaded, played);
+        if (when == When::DuringTheRun) {
+            ASSERT_TRUE(disk.SetReadOnly(true));
+        } else if (when == When::DiskFull) {
+            disk.Fill();
+        }
+        const auto logged = LogLines().size();
+        loaded.EarnGems(5);
+        DataUser::Save(loaded);
+        EXPECT_EQ(LogLines().size(), logged + 1) << "the failed save is logged";
+        EXPECT_EQ(DataUser::Load(), played) << "the stored profile is whole";
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(mount / "truco-paulista"))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"truco_zg1.dat"});
+    }
+    ASSERT_TRUE(disk.SetReadOnly(false));
 }
 
 // The n-th profile the saving child writes: its number is in the name and its size

@@ -6,6 +6,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/DrawCommand.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -135,8 +137,16 @@ bool FreeTypeFont::Loaded() const {
     return impl_->faces[0] != nullptr;
 }
 
+namespace {
+
+int PixelSize(float px) {
+    return px > 1 ? static_cast<int>(std::round(std::min(px, DrawCommand::kLargestFontPx))) : 1;
+}
+
+}  // namespace
+
 float FreeTypeFont::Measure(std::string_view utf8, float px, bool bold) {
-    int size = std::max(1, static_cast<int>(std::round(px)));
+    int size = PixelSize(px);
     float width = 0;
     for (std::size_t i = 0; i < utf8.size();) {
         width += impl_->Get(NextCodePoint(utf8, i), size, bold).advance;
@@ -146,7 +156,7 @@ float FreeTypeFont::Measure(std::string_view utf8, float px, bool bold) {
 
 void FreeTypeFont::Draw(Image& target, std::string_view utf8, float x, float y, float px, bool bold,
                         Color color, const RectF& clip) {
-    int size = std::max(1, static_cast<int>(std::round(px)));
+    int size = PixelSize(px);
     // The baseline sits at the font's ascent below the top of the line, as SDL_ttf puts it.
     float baseline = y + static_cast<float>(impl_->Ascent(size, bold));
     float pen = x;
@@ -154,7 +164,10 @@ void FreeTypeFont::Draw(Image& target, std::string_view utf8, float x, float y, 
     int clipY0 = std::max(0, static_cast<int>(clip.y));
     int clipX1 = std::min(target.width, static_cast<int>(std::ceil(clip.x + clip.w)));
     int clipY1 = std::min(target.height, static_cast<int>(std::ceil(clip.y + clip.h)));
-    for (std::size_t i = 0; i < utf8.size();) {
+    if (!(std::abs(x) < 1.0e7f && std::abs(baseline) < 1.0e7f)) {
+        return;
+    }
+    for (std::size_t i = 0; i < utf8.size() && pen < static_cast<float>(clipX1);) {
         const Glyph& g = impl_->Get(NextCodePoint(utf8, i), size, bold);
         int gx = static_cast<int>(std::round(pen)) + g.left;
         int gy = static_cast<int>(std::round(baseline)) - g.top;

@@ -10,10 +10,18 @@ namespace engine {
 
 namespace {
 
+float Within(float v, float top) {
+    return v > 0 ? (v < top ? v : top) : 0;  // NaN becomes 0
+}
+
 void Blend(std::uint8_t* p, float r, float g, float b, float a) {
-    if (a <= 0) {
+    if (!(a > 0)) {
         return;
     }
+    a = Within(a, 1);
+    r = Within(r, 255);
+    g = Within(g, 255);
+    b = Within(b, 255);
     p[0] = static_cast<std::uint8_t>(r * a + p[0] * (1 - a) + 0.5f);
     p[1] = static_cast<std::uint8_t>(g * a + p[1] * (1 - a) + 0.5f);
     p[2] = static_cast<std::uint8_t>(b * a + p[2] * (1 - a) + 0.5f);
@@ -51,14 +59,17 @@ struct PixelSpan {
     int x0, y0, x1, y1;
 };
 
+// The nearest pixel edge to v, kept inside 0..limit (any float, however large, or NaN).
+int Edge(float v, int limit) {
+    return static_cast<int>(Within(std::floor(v + 0.5f), static_cast<float>(limit)));
+}
+
 PixelSpan Clip(RectF r, const Image& target, const DrawCommand& cmd) {
     if (cmd.clipped) {
         r = r.Intersect(cmd.clip);
     }
-    return {std::max(0, static_cast<int>(std::floor(r.x + 0.5f))),
-            std::max(0, static_cast<int>(std::floor(r.y + 0.5f))),
-            std::min(target.width, static_cast<int>(std::floor(r.x + r.w + 0.5f))),
-            std::min(target.height, static_cast<int>(std::floor(r.y + r.h + 0.5f)))};
+    return {Edge(r.x, target.width), Edge(r.y, target.height), Edge(r.x + r.w, target.width),
+            Edge(r.y + r.h, target.height)};
 }
 
 }  // namespace
@@ -124,7 +135,7 @@ void SoftwareRenderer::DrawSprite(Image& target, const DrawCommand& cmd) {
             float uy = -(-dx * sinA + dy * cosA);
             float u = (ux + r.w / 2) / r.w;
             float v = (uy + r.h / 2) / r.h;
-            if (u < 0 || u >= 1 || v < 0 || v >= 1) {
+            if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) {
                 continue;
             }
             if (cmd.flipX) {
