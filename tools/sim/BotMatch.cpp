@@ -1,5 +1,6 @@
 #include "BotMatch.h"
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "model/MatchStepper.h"
 #include "model/Random.h"
 #include "model/Round.h"
+#include "model/SeatView.h"
 #include "model/Seats.h"
 
 namespace truco::sim {
@@ -17,6 +19,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int CLEAN_DECK_LOWEST = 8;  // the Q
+
+// SplitMix64's finaliser: seeds made from neighbouring numbers are unrelated.
+std::uint64_t Mix(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+// The expert thinks with draws of its own, so that it takes none from the match's source.
+constexpr std::uint64_t EXPERT_SEED_SALT = 0x6578706572742121ULL;
+constexpr std::uint64_t HAND_SEED_STEP = 0x9e3779b97f4a7c15ULL;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -71,15 +84,10 @@ MatchStats BotMatch::Play() {
     Random::Seed(_setup.Seed);
     _game.emplace();
     _stats = MatchStats{};
-    for (int seat = 0; seat < Truco::PLAYERS; ++seat) {
-        const int behave = Seats::Pair(seat) == 0 ? _setup.Blue : _setup.Red;
-        std::string name = std::string("Bot-") + PairName(seat) + std::to_string(seat);
-        if (behave == MatchSetup::RANDOM_BEHAVE)
-            _game->Players.push_back(std::make_unique<AI>(std::move(name), seat));
-        else
-            _game->Players.push_back(std::make_unique<AI>(std::move(name), seat, behave));
-    }
+    _stats.Swapped = _setup.Swapped;
+    SeatPlayers();
     _game->Mode = GameMode::Single;
+    _expert.emplace(Mix(_setup.Seed ^ EXPERT_SEED_SALT));
 
     MatchStepper(*_game, *this, this).PlayToEnd();
 
@@ -95,6 +103,33 @@ MatchStats BotMatch::Play() {
     return _stats;
 }
 
+int BotMatch::PlayerKindAt(int seat) const {
+    return Seats::Pair(seat) == 0 ? _setup.Blue : _setup.Red;
+}
+
+// The expert sits in an AI player whose temperament goes unused, so that the temperaments of
+// the table's bots are drawn as in a match of bots alone. A duplicate pair draws them for the
+// pairs in the same order in both of its matches.
+void BotMatch::SeatPlayers() {
+    std::array<std::unique_ptr<Player>, Truco::PLAYERS> players;
+    auto drawOrder = std::array{0, 1, 2, 3};
+    if (_setup.SeedEveryHand)
+        drawOrder = _setup.Swapped ? std::array{1, 3, 0, 2} : std::array{0, 2, 1, 3};
+    for (const int seat : drawOrder) {
+        const int kind = PlayerKindAt(seat);
+        std::string name = std::string("Bot-") + PairName(seat) + std::to_string(seat);
+        auto& player = players[static_cast<std::size_t>(seat)];
+        if (kind == MatchSetup::RANDOM_MOVES)
+            player = std::make_unique<Human>(std::move(name), seat);
+        else if (kind == MatchSetup::RANDOM_BEHAVE || kind == MatchSetup::EXPERT)
+            player = std::make_unique<AI>(std::move(name), seat);
+        else
+            player = std::make_unique<AI>(std::move(name), seat, kind);
+    }
+    for (auto& player : players)
+        _game->Players.push_back(std::move(player));
+}
+
 AI& BotMatch::AtSeat(int seat) {
     return static_cast<AI&>(_game->PlayerAtSeat(seat));
 }
@@ -103,6 +138,9 @@ void BotMatch::Shuffle(Truco& game) {
     if (_stats.Hands >= MAX_HANDS)
         throw GameException("The match has not ended after " + std::to_string(MAX_HANDS) +
                             " hands");
+    if (_setup.SeedEveryHand)
+        Random::Seed(
+            Mix(_setup.Seed + HAND_SEED_STEP * static_cast<std::uint64_t>(_stats.Hands + 1)));
     const auto shuffleStart = Clock::now();
     if (_setup.CleanDeck)
         game.ShufflingCardsCleanDeck();
@@ -125,9 +163,21 @@ void BotMatch::DecideHandEleven(Truco& game) {
     const int first = blue ? 2 : 1;
     const int second = Seats::Partner(first);
     const int seat =
-        AtSeat(first).AnswerHandEleven == Player::HAND_ELEVEN_UNDECIDED ? first : second;
-    AI& deciding = AtSeat(seat);
-    deciding.AnalyseHandEleven(game);
+        game.PlayerAtSeat(first).AnswerHandEleven == Player::HAND_ELEVEN_UNDECIDED ? first : second;
+    Player& deciding = game.PlayerAtSeat(seat);
+    switch (PlayerKindAt(seat)) {
+        case MatchSetup::EXPERT:
+            deciding.AnswerHandEleven = _expert->DecideHandEleven(SeatView(game, seat));
+            break;
+        case MatchSetup::RANDOM_MOVES:
+            deciding.AnswerHandEleven = Random::Percent(RandomMoves::Chances{}.PlayEleven)
+                                            ? Player::HAND_ELEVEN_PLAY
+                                            : Player::HAND_ELEVEN_RUN;
+            break;
+        default:
+            AtSeat(seat).AnalyseHandEleven(game);
+            break;
+    }
     if (_log) {
         *_log << "  " << SeatName(seat)
               << (deciding.AnswerHandEleven == Player::HAND_ELEVEN_PLAY ? " plays" : " runs")
@@ -154,7 +204,14 @@ void BotMatch::OnHandEleven(const Truco& game, HandElevenOutcome outcome) {
 }
 
 bool BotMatch::WantsToCall(Truco& game, int seat) {
-    return AtSeat(seat).RequestTruco(game);
+    switch (PlayerKindAt(seat)) {
+        case MatchSetup::EXPERT:
+            return _expert->WantsToCall(SeatView(game, seat));
+        case MatchSetup::RANDOM_MOVES:
+            return _randomMoves.WantsToCall(game, seat);
+        default:
+            return AtSeat(seat).RequestTruco(game);
+    }
 }
 
 void BotMatch::OnCall(const Truco&, int seat, int) {
@@ -164,6 +221,14 @@ void BotMatch::OnCall(const Truco&, int seat, int) {
 }
 
 Card BotMatch::ChooseCard(Truco& game, int seat) {
+    switch (PlayerKindAt(seat)) {
+        case MatchSetup::EXPERT:
+            return _expert->ChooseCard(SeatView(game, seat));
+        case MatchSetup::RANDOM_MOVES:
+            return _randomMoves.ChooseCard(game, seat);
+        default:
+            break;
+    }
     AI& player = AtSeat(seat);
     const auto card = player.PlayCard(game);
     if (!card)
@@ -182,7 +247,14 @@ void BotMatch::OnRoundOver(const Truco&, const Round& round) {
 }
 
 int BotMatch::Answer(Truco& game, int seat) {
-    return AtSeat(seat).AnswerTruco(game);
+    switch (PlayerKindAt(seat)) {
+        case MatchSetup::EXPERT:
+            return _expert->Answer(SeatView(game, seat));
+        case MatchSetup::RANDOM_MOVES:
+            return _randomMoves.Answer(game, seat);
+        default:
+            return AtSeat(seat).AnswerTruco(game);
+    }
 }
 
 void BotMatch::OnAnswer(const Truco& game, int seat, int, int value, CallOutcome outcome) {
@@ -240,8 +312,19 @@ void BotMatch::LogDeal() {
         *_log << ", hand of iron";
     *_log << "\n";
     for (int seat = 0; seat < Truco::PLAYERS; ++seat) {
-        const AI& player = static_cast<const AI&>(game.PlayerAtSeat(seat));
-        *_log << "  " << SeatName(seat) << ", temperament " << player.Behave() << ":";
+        const Player& player = game.PlayerAtSeat(seat);
+        *_log << "  " << SeatName(seat);
+        switch (PlayerKindAt(seat)) {
+            case MatchSetup::EXPERT:
+                *_log << ", expert:";
+                break;
+            case MatchSetup::RANDOM_MOVES:
+                *_log << ", random moves:";
+                break;
+            default:
+                *_log << ", temperament " << static_cast<const AI&>(player).Behave() << ":";
+                break;
+        }
         for (const Card& card : player.Hand())
             *_log << " " << card.ToString();
         *_log << "\n";

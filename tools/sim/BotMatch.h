@@ -6,16 +6,18 @@
 #include "MatchSetup.h"
 #include "MatchStats.h"
 #include "model/AI.h"
+#include "model/ExpertAI.h"
 #include "model/MatchObserver.h"
+#include "model/RandomMoves.h"
 #include "model/SeatDecisions.h"
 #include "model/Truco.h"
 
 namespace truco::sim {
 
-// One match of four computer players, driven through the same rule steps as the single-play
-// table (deal, hand of eleven, turns, calls and answers, scoring) with no screen and no waits.
-// A GameException from the rules or a player leaves Play() as it is: in a bots-only match it
-// is a fault of the engine or of the computer player.
+// One match of four computer players (the table's bots, the expert, or random legal moves), driven
+// through the same rule steps as the single-play table (deal, hand of eleven, turns, calls and
+// answers, scoring) with no screen and no waits. A GameException from the rules or a player leaves
+// Play() as it is: in a bots-only match it is a fault of the engine or of the computer player.
 class BotMatch : private SeatDecisions, private MatchObserver {
   public:
     // A match that runs away without end is stopped after this many hands.
@@ -44,6 +46,9 @@ class BotMatch : private SeatDecisions, private MatchObserver {
     void OnRoundOver(const Truco& game, const Round& round) override;
     void OnHandOver(const Truco& game, int winningPair, int value) override;
 
+    // Each player's decisions are asked where its seat's kind says.
+    int PlayerKindAt(int seat) const;
+    void SeatPlayers();
     AI& AtSeat(int seat);
     void LogDeal();
     void LogRound(const Round& round);
@@ -51,6 +56,8 @@ class BotMatch : private SeatDecisions, private MatchObserver {
     MatchSetup _setup;
     std::ostream* _log;
     std::optional<Truco> _game;
+    std::optional<ExpertAI> _expert;
+    RandomMoves _randomMoves;
     MatchStats _stats;
     bool _lastToDecideEleven = false;
 };

@@ -6,6 +6,8 @@ namespace truco::sim {
 struct MatchStats {
     int Hands = 0;
     bool BlueWon = false;
+    // The players given for Blue sat on the Red side (the second match of a duplicate pair).
+    bool Swapped = false;
     int TeamBlue = 0;
     int TeamRed = 0;
     // Calls of truco made on a player's turn; every raise is a call of its own as well. Each

@@ -15,6 +15,9 @@ struct SimOptions {
     int Red = MatchSetup::RANDOM_BEHAVE;
     bool CleanDeck = false;
     int Threads = 1;
+    // Duplicate matches: Matches counts deal pairs, each played twice from the same seed, the
+    // second time with Blue's and Red's players changing sides.
+    bool Duplicate = false;
 };
 
 }  // namespace truco::sim

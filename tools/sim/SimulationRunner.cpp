@@ -7,6 +7,7 @@
 #include <chrono>
 #include <exception>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BotMatch.h"
@@ -44,19 +45,33 @@ MatchSetup SimulationRunner::SetupOf(long long match) const {
     setup.Blue = _options.Blue;
     setup.Red = _options.Red;
     setup.CleanDeck = _options.CleanDeck;
-    setup.Seed = MatchSeed(_options.Seed, match);
+    if (!_options.Duplicate) {
+        setup.Seed = MatchSeed(_options.Seed, match);
+        return setup;
+    }
+    // A duplicate pair: matches 2k and 2k + 1 deal the same cards, the players changing sides.
+    setup.Seed = MatchSeed(_options.Seed, match / 2);
+    setup.SeedEveryHand = true;
+    setup.Swapped = match % 2 == 1;
+    if (setup.Swapped)
+        std::swap(setup.Blue, setup.Red);
     return setup;
+}
+
+long long SimulationRunner::MatchCount() const {
+    return _options.Duplicate ? 2 * _options.Matches : _options.Matches;
 }
 
 Summary SimulationRunner::Run(std::ostream* progress) {
     const auto start = Clock::now();
+    const long long matches = MatchCount();
     std::atomic<long long> next{0};
     std::atomic<long long> done{0};
     const auto threadCount = static_cast<std::size_t>(_options.Threads);
     std::vector<Summary> parts(threadCount);
 
     auto work = [&](Summary& part) {
-        for (long long match = next++; match < _options.Matches; match = next++) {
+        for (long long match = next++; match < matches; match = next++) {
             const MatchSetup setup = SetupOf(match);
             try {
                 part.Add(BotMatch(setup).Play());
@@ -80,7 +95,7 @@ Summary SimulationRunner::Run(std::ostream* progress) {
     } else {
         std::thread first(work, std::ref(parts[0]));
         auto nextShow = start + PROGRESS_AFTER;
-        while (done.load() < _options.Matches) {
+        while (done.load() < matches) {
             std::this_thread::sleep_for(POLL);
             const auto now = Clock::now();
             if (now < nextShow)
@@ -89,8 +104,7 @@ Summary SimulationRunner::Run(std::ostream* progress) {
             const long long count = done.load();
             const double seconds = std::chrono::duration<double>(now - start).count();
             fmt::print(*progress, "\r{} of {} matches ({:.0f} %), {:.0f} matches/s   ", count,
-                       _options.Matches,
-                       100.0 * static_cast<double>(count) / static_cast<double>(_options.Matches),
+                       matches, 100.0 * static_cast<double>(count) / static_cast<double>(matches),
                        static_cast<double>(count) / seconds);
             progress->flush();
             shown = true;

@@ -18,6 +18,8 @@ class SimulationRunner {
     // `progress`, when given, gets a progress line once the run has taken a couple of seconds.
     Summary Run(std::ostream* progress = nullptr);
 
+    // Matches the run plays: two for every deal pair of a duplicate run.
+    long long MatchCount() const;
     // The setup of match number `match` of the run.
     MatchSetup SetupOf(long long match) const;
     static std::uint64_t MatchSeed(std::uint64_t runSeed, long long match);

@@ -15,7 +15,7 @@ constexpr double Z_95 = 1.959963984540054;
 constexpr std::size_t FAILURES_SHOWN = 20;
 
 std::string Temperament(int behave) {
-    return behave == MatchSetup::RANDOM_BEHAVE ? "random" : std::to_string(behave);
+    return MatchSetup::PlayerName(behave);
 }
 
 double Ratio(double part, double whole) {
@@ -37,6 +37,9 @@ void Summary::Add(const MatchStats& match) {
     _handsOfElevenRefused += match.HandsOfElevenRefused;
     _handsOfIron += match.HandsOfIron;
     _hiddenCards += match.HiddenCards;
+    _bluePlayersWins += match.BlueWon != match.Swapped ? 1 : 0;
+    _bluePlayersPoints += match.Swapped ? match.TeamRed : match.TeamBlue;
+    _redPlayersPoints += match.Swapped ? match.TeamBlue : match.TeamRed;
     _matchSeconds += match.Seconds;
     _shuffleSeconds += match.ShuffleSeconds;
 }
@@ -58,6 +61,9 @@ void Summary::Merge(const Summary& other) {
     _handsOfElevenRefused += other._handsOfElevenRefused;
     _handsOfIron += other._handsOfIron;
     _hiddenCards += other._hiddenCards;
+    _bluePlayersWins += other._bluePlayersWins;
+    _bluePlayersPoints += other._bluePlayersPoints;
+    _redPlayersPoints += other._redPlayersPoints;
     _matchSeconds += other._matchSeconds;
     _shuffleSeconds += other._shuffleSeconds;
     _failures.insert(_failures.end(), other._failures.begin(), other._failures.end());
@@ -90,6 +96,18 @@ Summary::Interval Summary::BlueWinInterval() const {
     return Wilson(_blueWins, _matches);
 }
 
+double Summary::BluePlayersWinShare() const {
+    return Ratio(static_cast<double>(_bluePlayersWins), static_cast<double>(_matches));
+}
+
+Summary::Interval Summary::BluePlayersWinInterval() const {
+    return Wilson(_bluePlayersWins, _matches);
+}
+
+double Summary::PointsPerHand(long long points) const {
+    return Ratio(static_cast<double>(points), static_cast<double>(_hands));
+}
+
 Summary::Interval Summary::Wilson(long long successes, long long trials) {
     if (trials <= 0)
         return {0.0, 1.0};
@@ -114,6 +132,17 @@ void Summary::WriteText(std::ostream& out, const SimOptions& options, double sec
                _blueWins, 100 * BlueWinShare(), 100 * blue.Low, 100 * blue.High);
     fmt::print(out, "Red wins           {} ({:.2f} %, 95 % interval {:.2f} to {:.2f} %)\n",
                RedWins(), 100 * (1 - BlueWinShare()), 100 * (1 - blue.High), 100 * (1 - blue.Low));
+    if (options.Duplicate) {
+        const Interval players = BluePlayersWinInterval();
+        fmt::print(out, "Duplicate pairs    {}, every deal played twice with the sides swapped\n",
+                   options.Matches);
+        fmt::print(out, "{} wins {:>5} ({:.2f} %, 95 % interval {:.2f} to {:.2f} %) against {}\n",
+                   Temperament(options.Blue), _bluePlayersWins, 100 * BluePlayersWinShare(),
+                   100 * players.Low, 100 * players.High, Temperament(options.Red));
+        fmt::print(out, "Points per hand    {:.3f} for {}, {:.3f} for {}\n",
+                   PointsPerHand(_bluePlayersPoints), Temperament(options.Blue),
+                   PointsPerHand(_redPlayersPoints), Temperament(options.Red));
+    }
     fmt::print(out, "Calls of truco     {} ({:.3f} per hand)\n", _calls, CallsPerHand());
     fmt::print(out,
                "Calls and raises   {} answered: {:.1f} % accepted, {:.1f} % raised, {:.1f} % "
@@ -140,6 +169,7 @@ void Summary::WriteText(std::ostream& out, const SimOptions& options, double sec
 
 nlohmann::json Summary::ToJson(const SimOptions& options, double seconds) const {
     const Interval blue = BlueWinInterval();
+    const Interval players = BluePlayersWinInterval();
     nlohmann::json failures = nlohmann::json::array();
     for (const Failure& failure : Failures())
         failures.push_back(
@@ -151,7 +181,8 @@ nlohmann::json Summary::ToJson(const SimOptions& options, double seconds) const 
           {"blue", Temperament(options.Blue)},
           {"red", Temperament(options.Red)},
           {"deck", options.CleanDeck ? "clean" : "dirty"},
-          {"threads", options.Threads}}},
+          {"threads", options.Threads},
+          {"duplicate", options.Duplicate}}},
         {"matches", _matches},
         {"hands", _hands},
         {"handsPerMatch", HandsPerMatch()},
@@ -173,6 +204,12 @@ nlohmann::json Summary::ToJson(const SimOptions& options, double seconds) const 
           {"raisedShare", Share(_raises)},
           {"refusedShare", Share(_refused)}}},
         {"handsOfEleven", {{"played", _handsOfElevenPlayed}, {"refused", _handsOfElevenRefused}}},
+        {"bluePlayers",
+         {{"wins", _bluePlayersWins},
+          {"share", BluePlayersWinShare()},
+          {"interval95", {players.Low, players.High}},
+          {"pointsPerHand", PointsPerHand(_bluePlayersPoints)}}},
+        {"redPlayers", {{"pointsPerHand", PointsPerHand(_redPlayersPoints)}}},
         {"handsOfIron", _handsOfIron},
         {"hiddenCards", _hiddenCards},
         {"failures", failures},

@@ -44,6 +44,14 @@ class Summary {
     long long HandsOfElevenRefused() const { return _handsOfElevenRefused; }
     long long HandsOfIron() const { return _handsOfIron; }
     long long HiddenCards() const { return _hiddenCards; }
+    // The players given for Blue, wherever they sat (duplicate pairs change sides): their wins
+    // and the points both sides scored.
+    long long BluePlayersWins() const { return _bluePlayersWins; }
+    long long BluePlayersPoints() const { return _bluePlayersPoints; }
+    long long RedPlayersPoints() const { return _redPlayersPoints; }
+    double BluePlayersWinShare() const;
+    Interval BluePlayersWinInterval() const;
+    double PointsPerHand(long long points) const;
     // Sorted by match number, whatever thread played them.
     std::vector<Failure> Failures() const;
     // Time spent in the matches, summed over the threads, and the part of it in shuffles.
@@ -78,6 +86,9 @@ class Summary {
     long long _handsOfElevenRefused = 0;
     long long _handsOfIron = 0;
     long long _hiddenCards = 0;
+    long long _bluePlayersWins = 0;
+    long long _bluePlayersPoints = 0;
+    long long _redPlayersPoints = 0;
     double _matchSeconds = 0;
     double _shuffleSeconds = 0;
     std::vector<Failure> _failures;

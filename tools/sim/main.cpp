@@ -18,11 +18,9 @@
 
 namespace {
 
-// "0", "1", "2" or "random".
-int ParseTemperament(const std::string& text) {
-    if (text == "random")
-        return truco::sim::MatchSetup::RANDOM_BEHAVE;
-    return std::stoi(text);
+// "0", "1", "2", "random", "expert" or "random-moves".
+int ParsePlayers(const std::string& text) {
+    return truco::sim::MatchSetup::PlayerOf(text);
 }
 
 std::uint64_t SeedFromDevice() {
@@ -56,14 +54,20 @@ int main(int argc, char** argv) {
                    "Language of the texts: 0 English, 1 Portuguese, 2 Spanish, 3 French, 4 "
                    "Italian, 5 German")
         ->check(CLI::Range(0, 5));
-    app.add_option("-n,--matches", matches, "Number of bots-only matches")
+    app.add_option("-n,--matches", matches,
+                   "Number of bots-only matches (of deal pairs with --duplicate)")
         ->check(CLI::NonNegativeNumber);
-    const auto temperament = CLI::IsMember({"0", "1", "2", "random"});
+    const auto players = CLI::IsMember({"0", "1", "2", "random", "expert", "random-moves"});
     app.add_option("--blue", blue,
-                   "Temperament of the Blue pair (seats 0 and 2): 0, 1, 2 or random")
-        ->check(temperament);
-    app.add_option("--red", red, "Temperament of the Red pair (seats 1 and 3): 0, 1, 2 or random")
-        ->check(temperament);
+                   "Players of the Blue pair (seats 0 and 2): a bots' temperament 0, 1, 2 or "
+                   "random, the expert, or random-moves (random legal moves)")
+        ->check(players);
+    app.add_option("--red", red, "Players of the Red pair (seats 1 and 3), as --blue")
+        ->check(players);
+    bool duplicate = false;
+    app.add_flag("--duplicate", duplicate,
+                 "Duplicate matches: every deal is played twice, the second time with Blue's and "
+                 "Red's players swapped; -n counts the deal pairs");
     app.add_option("-j,--threads", threads, "Threads that play matches (0: one per core)")
         ->check(CLI::Range(0, 256));
     app.add_flag("--json", json, "Print the summary as JSON");
@@ -82,8 +86,9 @@ int main(int argc, char** argv) {
     truco::sim::SimOptions options;
     options.Matches = matches;
     options.Seed = seed ? *seed : SeedFromDevice();
-    options.Blue = ParseTemperament(blue);
-    options.Red = ParseTemperament(red);
+    options.Blue = ParsePlayers(blue);
+    options.Red = ParsePlayers(red);
+    options.Duplicate = duplicate;
     options.CleanDeck = clean;
     options.Threads = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
     truco::sim::SimulationRunner runner(options);
