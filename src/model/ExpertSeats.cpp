@@ -10,6 +10,10 @@ ExpertSeats::ExpertSeats(std::uint64_t seed, std::array<bool, 4> expertAt, SeatD
                          ExpertAI::Settings settings)
     : _expert(seed, settings), _expertAt(expertAt), _others(others) {}
 
+bool ExpertSeats::MayStep(const Truco& game) {
+    return _others.MayStep(game);
+}
+
 void ExpertSeats::Shuffle(Truco& game) {
     _others.Shuffle(game);
 }

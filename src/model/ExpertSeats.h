@@ -18,6 +18,8 @@ class ExpertSeats : public SeatDecisions {
 
     bool IsExpert(int seat) const { return _expertAt[static_cast<std::size_t>(seat)]; }
 
+    // The other decisions say when the match may step (the table waits for its animations).
+    bool MayStep(const Truco& game) override;
     void Shuffle(Truco& game) override;
     bool WantsToCall(Truco& game, int seat) override;
     Card ChooseCard(Truco& game, int seat) override;
