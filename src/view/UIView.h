@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,18 +24,24 @@ class GameObject;
 namespace truco {
 
 class Adverts;
+class ConfigurationScreen;
+class MainMenuScreen;
+class Screen;
+class ScreenOperations;
 class TableDriver;
 class Truco;
 class User;
 
-// The presentation single instance: every screen of the game is filled through it and every
-// button of the scenes calls one of its operations. The object that carries it in the first
-// scene becomes the instance and survives every later scene load; copies brought by later
-// scenes remove themselves.
+// The presentation single instance and the facade of the screens: it owns one object of each
+// screen class (MainMenuScreen, ConfigurationScreen, the table, ...), fills the screen of every
+// scene that loads, and keeps what the screens share: the scene, the settings, the services of
+// the device. The operations the scene files name are registered by the screens; the drivers
+// call the screens through the operations of this class. The object that carries it in the
+// first scene becomes the instance and survives every later scene load; copies brought by later
+// scenes remove themselves. README.md beside this file says how a screen is added.
 //
-// One class over several files: UIViewShell.cpp (life, scenes, navigation, settings, links,
-// leaving), UIViewMainMenu.cpp, UIViewConfiguration.cpp, UIViewTableTexts.cpp (the fixed texts
-// of both tables), UIViewShare.cpp; the table's own operations live in UIViewTable*.cpp.
+// The shell is UIViewShell.cpp and UIViewScreens.cpp; the table's operations live in
+// UIViewTable*.cpp.
 class UIView : public engine::Behaviour {
   public:
     // ===== Shell: constants, life and scenes =====================================================
@@ -101,44 +108,37 @@ class UIView : public engine::Behaviour {
     int CostPrivateRoom() const { return _costPrivateRoom; }
     int CostPublicRoom() const { return _costPublicRoom; }
     const std::vector<int>& Bots() const { return _bots; }
-    bool StatusMenuOptions() const { return _statusMenuOptions; }
+    // Whether the main menu's options panel is open.
+    bool StatusMenuOptions() const;
     bool CheckLogin() const { return _checkLogin; }
     const std::string& NumberVersion() const { return _numberVersion; }
 
-    // ===== Shell: navigation (buttons of the scenes) ===========================================
-    void BtnGoSceneGameSingle();
-    void BtnConfig();
+    // ===== Shell: what the screens share =======================================================
+    const UIViewServices& Services() const { return _services; }
+    void LoadScene(int scene);
+    // The way back to the main menu, which every other scene has.
     void BtnGoSceneMainMenu();
-    void BtnGoSceneStatistics();
-    void BtnShowAchievements();
-    void BtnShowLeaderboard();
-    void BtnHideConnectPanel();
-    void BtnGoSceneStore();
-    void BtnMultiplayer();
-    void BtnShowHideMenuOptions();
-    void BtnInfo();
-    void BtnHelp();
-    void BtnExitApp();
-    void BtnShareScreenShoot();
+    // Opens a web address, logging when it could not.
+    void OpenPage(const std::string& url) const;
+    // Reads every setting, creating the missing ones with their defaults; says whether the
+    // music setting was there before.
+    bool ReadSettings();
+    // The player's choices, kept and stored at once.
+    void SetLanguage(int language);
+    void SetStatusMusic(int status);
+    void SetStatusSFX(int status);
+    void SetStatusTypeDeck(int status);
 
-    // ===== Shell: filling screens ===============================================================
+    // ===== Screens ==============================================================================
+    MainMenuScreen& MainMenu() const { return *_mainMenu; }
+    ConfigurationScreen& Configuration() const { return *_configuration; }
+
     void UpdateMainMenuScene();
     void UpdateConfigurationsScene();
     void UpdateGameScene();
     void UpdateGameMultScene();
-    // The screens that later parts of the game fill in full: their title and back button.
-    void UpdateStatisticsScene();
-    void UpdateStoreScene();
-    void UpdatePrepareMultiplayerScene();
-    void UpdateLoginScene();
-    void UpdateAchievementScene();
-    void UpdateLeaderboardsScene();
-
-    // ===== Shell: settings changes (controls of the configuration screen) ======================
+    // The configuration screen's language list changed.
     void ChangeLanguage();
-    void ChangeStatusMusic();
-    void ChangeStatusSFX();
-    void ChangeStatusTypeDeck();
 
     // ===== Table (single-player and multiplayer) ===============================================
     // Hand-over state between the table and the match drivers.
@@ -281,27 +281,27 @@ class UIView : public engine::Behaviour {
 
   private:
     // ===== Shell ================================================================================
+    // One line per screen of the game.
+    void AddScreens();
+    template <class S, class... Args>
+    S& AddScreen(Args&&... args);
     void RegisterShellOperations();
-    void UnregisterOperations();
-    void Register(std::string name, void (UIView::*operation)());
-    void LoadScene(int scene);
     void PlayClick() const;
     // Reads a setting, creating it with its default when absent; says whether it was there.
     std::pair<int, bool> ReadSetting(std::string_view key, int defaultValue) const;
     void StoreSetting(std::string_view key, int value) const;
-    void ReadSettings(bool& musicKeyPresent);
-    void UpdateTitleAndBack(const std::string& title);
     void UpdateTableTexts(bool singlePlayer);
     void UpdateSfxButton();
-    void OpenPage(const std::string& url) const;
-    void ShareScreenShot();
 
     static std::atomic<UIView*> _instance;
 
     UIViewServices _services;
     bool _isInstance = false;
     std::uint64_t _sceneListener = 0;
-    std::vector<std::string> _operations;
+    std::vector<std::unique_ptr<Screen>> _screens;
+    MainMenuScreen* _mainMenu = nullptr;
+    ConfigurationScreen* _configuration = nullptr;
+    std::unique_ptr<ScreenOperations> _operations;
 
     std::atomic<int> _currentLanguage{DEFAULT_LANGUAGE};
     int _statusMusic = DEFAULT_MUSIC;
@@ -310,13 +310,11 @@ class UIView : public engine::Behaviour {
     int _costPrivateRoom = 0;
     int _costPublicRoom = 0;
     std::vector<int> _bots;
-    bool _statusMenuOptions = false;
     bool _checkLogin = false;
     std::string _numberVersion;
 
     // ===== Table ================================================================================
     void RegisterTableOperations();
-    void RegisterWithObject(std::string name, void (UIView::*operation)(engine::GameObject*));
     // The match of the driver carried by obj, or nullptr outside the tables or before a match.
     Truco* GameOf(engine::GameObject* obj) const;
     TableDriver* DriverOf(engine::GameObject* obj) const;

@@ -3,40 +3,32 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "view/ScreenOperations.h"
 #include "view/UIView.h"
 
 namespace truco {
 
-void UIView::RegisterWithObject(std::string name, void (UIView::*operation)(engine::GameObject*)) {
-    _operations.push_back(name);
-    GetEngine().Operations().Register(
-        std::move(name),
-        [this, operation](engine::GameObject& sender, engine::GameObject* argument) {
-            (this->*operation)(argument != nullptr ? argument : &sender);
-        });
-}
-
 void UIView::RegisterTableOperations() {
-    RegisterWithObject("ClickCard", &UIView::ClickCard);
-    RegisterWithObject("BtnHideShowCard", &UIView::BtnHideShowCard);
-    RegisterWithObject("BtnTruco", &UIView::BtnTruco);
-    RegisterWithObject("BtnAnswerYes", &UIView::BtnAnswerYes);
-    RegisterWithObject("BtnAnswerNo", &UIView::BtnAnswerNo);
-    RegisterWithObject("BtnPlayHandEleven", &UIView::BtnPlayHandEleven);
-    RegisterWithObject("BtnRunHandEleven", &UIView::BtnRunHandEleven);
-    RegisterWithObject("BtnConfirmGetOutInGame", &UIView::BtnConfirmGetOutInGame);
-    RegisterWithObject("BtnOkPanelEndGame", &UIView::BtnOkPanelEndGame);
-    RegisterWithObject("BtnRestartSingleGame", &UIView::BtnRestartSingleGame);
-    Register("BtnConfirmCardSelected", &UIView::BtnConfirmCardSelected);
-    Register("BtnSfxMult", &UIView::BtnSfxMult);
-    Register("BtnShowExitPanel", &UIView::BtnShowExitPanel);
-    Register("BtnHideExitPanel", &UIView::BtnHideExitPanel);
-    Register("BtnShowPanelRules", &UIView::BtnShowPanelRules);
-    Register("BtnHidePanelRules", &UIView::BtnHidePanelRules);
-    Register("BtnShowTrumpCards", &UIView::BtnShowTrumpCards);
-    Register("BtnHideTrumpCards", &UIView::BtnHideTrumpCards);
-    Register("BtnShowPanelMatchLog", &UIView::BtnShowPanelMatchLog);
-    Register("BtnHidePanelMatchLog", &UIView::BtnHidePanelMatchLog);
+    _operations->AddWithObject("ClickCard", *this, &UIView::ClickCard);
+    _operations->AddWithObject("BtnHideShowCard", *this, &UIView::BtnHideShowCard);
+    _operations->AddWithObject("BtnTruco", *this, &UIView::BtnTruco);
+    _operations->AddWithObject("BtnAnswerYes", *this, &UIView::BtnAnswerYes);
+    _operations->AddWithObject("BtnAnswerNo", *this, &UIView::BtnAnswerNo);
+    _operations->AddWithObject("BtnPlayHandEleven", *this, &UIView::BtnPlayHandEleven);
+    _operations->AddWithObject("BtnRunHandEleven", *this, &UIView::BtnRunHandEleven);
+    _operations->AddWithObject("BtnConfirmGetOutInGame", *this, &UIView::BtnConfirmGetOutInGame);
+    _operations->AddWithObject("BtnOkPanelEndGame", *this, &UIView::BtnOkPanelEndGame);
+    _operations->AddWithObject("BtnRestartSingleGame", *this, &UIView::BtnRestartSingleGame);
+    _operations->Add("BtnConfirmCardSelected", *this, &UIView::BtnConfirmCardSelected);
+    _operations->Add("BtnSfxMult", *this, &UIView::BtnSfxMult);
+    _operations->Add("BtnShowExitPanel", *this, &UIView::BtnShowExitPanel);
+    _operations->Add("BtnHideExitPanel", *this, &UIView::BtnHideExitPanel);
+    _operations->Add("BtnShowPanelRules", *this, &UIView::BtnShowPanelRules);
+    _operations->Add("BtnHidePanelRules", *this, &UIView::BtnHidePanelRules);
+    _operations->Add("BtnShowTrumpCards", *this, &UIView::BtnShowTrumpCards);
+    _operations->Add("BtnHideTrumpCards", *this, &UIView::BtnHideTrumpCards);
+    _operations->Add("BtnShowPanelMatchLog", *this, &UIView::BtnShowPanelMatchLog);
+    _operations->Add("BtnHidePanelMatchLog", *this, &UIView::BtnHidePanelMatchLog);
 }
 
 std::vector<std::string_view> UIView::TableObjectNames() {

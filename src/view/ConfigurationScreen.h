@@ -1,0 +1,24 @@
+#pragma once
+
+#include "view/Screen.h"
+
+namespace truco {
+
+// The configuration screen: the language list, the music and effects switches, the clean or
+// dirty deck, and the version of the game. Every change is stored at once in the settings.
+class ConfigurationScreen final : public Screen {
+  public:
+    using Screen::Screen;
+
+    bool Shows(int scene) const override;
+    void Fill(int scene) override;
+    void RegisterOperations(ScreenOperations& operations) override;
+    std::vector<std::string_view> ObjectNames(int scene) const override;
+
+    void ChangeLanguage();
+    void ChangeStatusMusic();
+    void ChangeStatusSFX();
+    void ChangeStatusTypeDeck();
+};
+
+}  // namespace truco

@@ -1,0 +1,198 @@
+#include "view/MainMenuScreen.h"
+
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "engine/AudioSource.h"
+#include "engine/DebugLog.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/PngEncoder.h"
+#include "platform/share/ShareSheet.h"
+#include "text/Translate.h"
+#include "view/ScreenOperations.h"
+#include "view/UIView.h"
+#include "view/UIViewTexts.h"
+
+namespace truco {
+
+namespace {
+
+constexpr const char* SHARED_FILE_NAME = "shared img.png";
+
+void LogShareResult(const ShareResult& result) {
+    engine::DebugLog::Write("Share result: " + std::string(result.StatusName()) +
+                            ", selected app: " + result.Target);
+}
+
+template <class Table>
+void AddNames(std::vector<std::string_view>& names, const Table& table) {
+    for (const auto& entry : table) {
+        names.push_back(entry.Object);
+    }
+}
+
+}  // namespace
+
+bool MainMenuScreen::Shows(int scene) const {
+    return scene == UIView::SCENE_MAIN_MENU;
+}
+
+// The gear's panel starts closed on every scene, this one included.
+void MainMenuScreen::SceneChanged() {
+    _optionsOpen = false;
+}
+
+// The music keeps the state the scene gives it on the very first start; from then on it
+// follows the setting each time the main menu is shown.
+void MainMenuScreen::Fill(int /*scene*/) {
+    const bool musicKeyPresent = View().ReadSettings();
+    if (musicKeyPresent) {
+        Find("MusicSource").AddAudio().SetMute(View().StatusMusic() == 0);
+    }
+    for (const auto& entry : screen_texts::MAIN_MENU) {
+        Find(entry.Object).SetText(entry.Text());
+    }
+    for (const auto& entry : screen_texts::MAIN_MENU_CALLS) {
+        Find(entry.Object).SetText(entry.Text() + " !");
+    }
+}
+
+void MainMenuScreen::RegisterOperations(ScreenOperations& operations) {
+    operations.Add("BtnGoSceneGameSingle", *this, &MainMenuScreen::BtnGoSceneGameSingle);
+    operations.Add("BtnConfig", *this, &MainMenuScreen::BtnConfig);
+    operations.Add("BtnGoSceneStatistics", *this, &MainMenuScreen::BtnGoSceneStatistics);
+    operations.Add("BtnShowAchievements", *this, &MainMenuScreen::BtnShowAchievements);
+    operations.Add("BtnShowLeaderboard", *this, &MainMenuScreen::BtnShowLeaderboard);
+    operations.Add("BtnHideConnectPanel", *this, &MainMenuScreen::BtnHideConnectPanel);
+    operations.Add("BtnGoSceneStore", *this, &MainMenuScreen::BtnGoSceneStore);
+    operations.Add("BtnMultiplayer", *this, &MainMenuScreen::BtnMultiplayer);
+    operations.Add("BtnShowHideMenuOptions", *this, &MainMenuScreen::BtnShowHideMenuOptions);
+    operations.Add("BtnInfo", *this, &MainMenuScreen::BtnInfo);
+    operations.Add("BtnHelp", *this, &MainMenuScreen::BtnHelp);
+    operations.Add("BtnExitApp", *this, &MainMenuScreen::BtnExitApp);
+    operations.Add("BtnShareScreenShoot", *this, &MainMenuScreen::BtnShareScreenShoot);
+}
+
+std::vector<std::string_view> MainMenuScreen::ObjectNames(int /*scene*/) const {
+    std::vector<std::string_view> names;
+    AddNames(names, screen_texts::MAIN_MENU);
+    AddNames(names, screen_texts::MAIN_MENU_CALLS);
+    names.insert(names.end(),
+                 {"MusicSource", "btnOptions", "imgPanelBtns", "PanelConnect", "txtConnect"});
+    return names;
+}
+
+// ----- The ways to the other screens ------------------------------------------------------------
+
+void MainMenuScreen::BtnGoSceneGameSingle() {
+    PlayClick();
+    View().LoadScene(UIView::SCENE_GAME_SINGLE);
+}
+
+void MainMenuScreen::BtnConfig() {
+    PlayClick();
+    View().LoadScene(UIView::SCENE_CONFIGURATION);
+}
+
+void MainMenuScreen::BtnGoSceneStatistics() {
+    PlayClick();
+    View().LoadScene(UIView::SCENE_STATISTICS);
+}
+
+void MainMenuScreen::BtnShowAchievements() {
+    View().LoadScene(UIView::SCENE_ACHIEVEMENTS);
+}
+
+// The leaderboards are built from the online copies of the profiles, so they need a signed-in
+// player; until the online session exists nobody is signed in and the panel asks to connect.
+void MainMenuScreen::BtnShowLeaderboard() {
+    PlayClick();
+    if (View().CurrentScene == UIView::SCENE_LEADERBOARDS) {
+        return;
+    }
+    engine::GameObject& panel = Find("PanelConnect");
+    Find("txtConnect").SetText(Translate::MsgConnectGPG());
+    panel.SetScale(1);
+}
+
+void MainMenuScreen::BtnHideConnectPanel() {
+    PlayClick();
+    Find("PanelConnect").SetScale(0);
+}
+
+void MainMenuScreen::BtnGoSceneStore() {
+    PlayClick();
+    View().LoadScene(UIView::SCENE_STORE);
+}
+
+// Nobody is signed in before the online session joins the game, so the way to the lobby goes
+// through the sign-in screen.
+void MainMenuScreen::BtnMultiplayer() {
+    PlayClick();
+    View().LoadScene(UIView::SCENE_LOGIN);
+}
+
+void MainMenuScreen::BtnShowHideMenuOptions() {
+    PlayClick();
+    _optionsOpen = !_optionsOpen;
+    if (_optionsOpen) {
+        Find("btnOptions").Play("Gear_move");
+        Find("imgPanelBtns").Play("Panel_menu_options");
+    } else {
+        Find("btnOptions").Play("Gear_move_b");
+        Find("imgPanelBtns").Play("Panel_menu_options_b");
+    }
+}
+
+// ----- Links, sharing and leaving ---------------------------------------------------------------
+
+void MainMenuScreen::BtnInfo() {
+    PlayClick();
+    View().OpenPage(Translate::SiteIndex());
+}
+
+void MainMenuScreen::BtnHelp() {
+    PlayClick();
+    View().OpenPage(Translate::SiteTruco());
+}
+
+// Signing out of the online service comes with the online session; here the game only quits.
+void MainMenuScreen::BtnExitApp() {
+    PlayClick();
+    GetEngine().Quit();
+}
+
+void MainMenuScreen::BtnShareScreenShoot() {
+    PlayClick();
+    ShareScreenShot();
+}
+
+// The picture of the whole screen goes to the cache folder as an RGB PNG, replacing the last
+// one, and from there to the share sheet with the page about the game as its link.
+void MainMenuScreen::ShareScreenShot() {
+    const UIViewServices& services = View().Services();
+    std::filesystem::path file = services.CacheDir / SHARED_FILE_NAME;
+    try {
+        engine::Image picture = GetEngine().CaptureScreen();
+        if (picture.Empty()) {
+            LogShareResult({ShareStatus::NotShared, "no picture of the screen"});
+            return;
+        }
+        std::filesystem::create_directories(services.CacheDir);
+        engine::PngEncoder::Write(file, picture, false);
+    } catch (const std::exception& e) {
+        engine::DebugLog::Write(std::string("Could not write the shared picture: ") + e.what());
+        LogShareResult({ShareStatus::NotShared, ""});
+        return;
+    }
+    if (services.Share == nullptr) {
+        LogShareResult({ShareStatus::NotShared, "no share sheet"});
+        return;
+    }
+    services.Share->Share({file, "", "", Translate::SiteTruco()}, &LogShareResult);
+}
+
+}  // namespace truco
