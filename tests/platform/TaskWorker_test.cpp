@@ -36,12 +36,16 @@ TEST(TaskWorker, CloseRunsWhatIsQueuedAsCancelledAndRefusesLaterTasks) {
     auto released = release.get_future().share();
     std::atomic<int> cancelled{0};
     std::atomic<int> normal{0};
-    worker.Post([released, &normal](bool wasCancelled) {
+    std::promise<void> started;
+    worker.Post([released, &normal, &started](bool wasCancelled) {
+        started.set_value();
         released.wait();
         normal += !wasCancelled;
     });
     for (int i = 0; i < 10; ++i)
         worker.Post([&](bool wasCancelled) { (wasCancelled ? cancelled : normal)++; });
+    // The first task must be running, not queued, when the worker closes.
+    started.get_future().wait();
     std::thread closer([&] { worker.Close(); });
     while (!worker.IsClosed())
         std::this_thread::yield();
