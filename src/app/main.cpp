@@ -24,6 +24,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
+#include "platform/database/DbServerAddress.h"
 #include "platform/share/DesktopShareSheet.h"
 #include "profile/DataUser.h"
 #include "view/UIView.h"
@@ -43,6 +44,7 @@ struct Options {
     std::vector<std::string> Clicks;
     int Width = 1280;
     int Height = 720;
+    std::optional<std::string> Server;
 };
 
 void ParseOptions(CLI::App& cli, Options& options) {
@@ -65,6 +67,9 @@ void ParseOptions(CLI::App& cli, Options& options) {
     cli.add_option("--width", options.Width, "Width of the screen")->check(CLI::Range(320, 7680));
     cli.add_option("--height", options.Height, "Height of the screen")
         ->check(CLI::Range(240, 4320));
+    cli.add_option("--server", options.Server,
+                   "Address of the online database (else TRUCO_SERVER, server.json in the "
+                   "settings folder, or the truco-db on this machine)");
 }
 
 engine::AppPaths PathsOf(const Options& options) {
@@ -224,6 +229,10 @@ int main(int argc, char** argv) {
             truco::DataUser::SetDataFolder(engine::AppPaths::Ensure(paths.DataDir()).string());
         }
         engine::SettingsStore settings(engine::AppPaths::Ensure(paths.ConfigDir()));
+        const auto server = truco::DbServerAddress::Resolve(
+            options.Server, std::getenv(truco::DbServerAddress::ENVIRONMENT_VARIABLE),
+            paths.ConfigDir() / truco::DbServerAddress::SETTINGS_FILE);
+        engine::DebugLog::Write("Online database: " + server.Url + " (from " + server.Source + ")");
         if (options.Language) {
             settings.SetInt(truco::UIView::KEY_LANGUAGE, *options.Language);
         }

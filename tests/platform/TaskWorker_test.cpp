@@ -42,6 +42,7 @@ TEST(TaskWorker, CloseRunsWhatIsQueuedAsCancelledAndRefusesLaterTasks) {
         released.wait();
         normal += !wasCancelled;
     });
+    started.get_future().wait();  // the first task runs before Close; the rest are queued
     for (int i = 0; i < 10; ++i)
         worker.Post([&](bool wasCancelled) { (wasCancelled ? cancelled : normal)++; });
     // The first task must be running, not queued, when the worker closes.

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/database/CurlWorker.h"
+#include "platform/database/DbPath.h"
+#include "platform/database/RealtimeDatabase.h"
+
+namespace truco {
+
+class SignInService;
+
+// The database on a truco-db server, over HTTP. Every request carries the signed-in user's id
+// token; when the server refuses it as expired or revoked, the token is refreshed once and the
+// request sent again. Continuations run on the client's one HTTP worker thread, which also
+// fetches the tokens (a refresh holds it up for the time of one request).
+class HttpRealtimeDatabase final : public RealtimeDatabase {
+  public:
+    // serverUrl: "http://host:port" or "https://host" (a trailing slash is ignored).
+    HttpRealtimeDatabase(std::string serverUrl, std::shared_ptr<SignInService> signIn,
+                         CurlWorker::Options options = {});
+    ~HttpRealtimeDatabase() override;
+
+    void GetValue(const std::string& path, Continuation done) override;
+    void GetChildOfEach(const std::string& path, const std::string& childKey,
+                        Continuation done) override;
+    void SetRawJsonValue(const std::string& path, const std::string& json,
+                         Continuation done) override;
+    void SetValue(const std::string& path, const std::string& value, Continuation done) override;
+    void SetValue(const std::string& path, const std::vector<std::string>& values,
+                  Continuation done) override;
+    void RemoveValue(const std::string& path, Continuation done) override;
+    void SetRawJsonValueIf(const std::string& path, const std::string& json,
+                           const std::string& expectedVersion, Continuation done) override;
+    void Close() override;
+
+    // The address of a node: the keys percent-encoded, so that no key can change the request.
+    static std::string NodeUrl(const std::string& serverUrl, const DbPath& path,
+                               const std::string& query);
+
+  private:
+    struct Call {
+        std::string method;
+        std::string key;  // of the snapshot answered
+        std::string url;
+        std::string body;
+        std::optional<std::string> ifMatch;
+    };
+
+    void Send(Call call, Continuation done, bool refreshed = false);
+    void Write(const std::string& path, const std::string& json, std::optional<std::string> ifMatch,
+               Continuation done);
+    // Fails at once (on the worker) a request that would be refused anyway.
+    void Refuse(std::string error, Continuation done);
+
+    std::string _serverUrl;
+    std::shared_ptr<SignInService> _signIn;
+    CurlWorker _worker;
+};
+
+}  // namespace truco
