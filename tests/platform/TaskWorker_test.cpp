@@ -45,8 +45,6 @@ TEST(TaskWorker, CloseRunsWhatIsQueuedAsCancelledAndRefusesLaterTasks) {
     started.get_future().wait();  // the first task runs before Close; the rest are queued
     for (int i = 0; i < 10; ++i)
         worker.Post([&](bool wasCancelled) { (wasCancelled ? cancelled : normal)++; });
-    // The first task must be running, not queued, when the worker closes.
-    started.get_future().wait();
     std::thread closer([&] { worker.Close(); });
     while (!worker.IsClosed())
         std::this_thread::yield();
