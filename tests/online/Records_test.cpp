@@ -69,8 +69,7 @@ TEST_F(RoomRecord, ABadRecordIsNoRecord) {
         R"({"Players":["Ana"],"AvatarPlayers":["Basico"],"IdPlayers":[99999999999]})",
         R"({"Players":["Ana","Bia"],"AvatarPlayers":["Basico"],"IdPlayers":[1,2]})",
         R"({"Players":["Ana"],"AvatarPlayers":["Basico"],"IdPlayers":[]})",
-        R"({"Players":["a","b","c","d","e"],"AvatarPlayers":["a","b","c","d","e"],)"
-        R"("IdPlayers":[1,2,3,4,5]})",
+        R"({"Players":["a","b","c","d","e"],"AvatarPlayers":["a","b","c","d","e"],"IdPlayers":[1,2,3,4,5]})",
         R"({"Name":"mesa")",
     };
     for (const char* text : cases)
