@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/AtomicFile.h"
 #include "profile/Character.h"
 #include "profile/CustomDeck.h"
 #include "profile/DataUser.h"
@@ -35,10 +36,10 @@ class TempFolder {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "truco-bench-XXXXXX").string();
         _path = ::mkdtemp(pattern.data());
-        DataUser::SetDataFolder(_path);
+        DataUser::SetStorage(_path, engine::AtomicFile::Write);
     }
     ~TempFolder() {
-        DataUser::SetDataFolder("");
+        DataUser::SetStorage("", {});
         std::filesystem::remove_all(_path);
     }
     TempFolder(const TempFolder&) = delete;

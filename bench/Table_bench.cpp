@@ -13,6 +13,7 @@
 #include "controller/AdsController.h"
 #include "controller/GameController.h"
 #include "controller/SfxController.h"
+#include "engine/AtomicFile.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -38,7 +39,7 @@ class Table {
             std::abort();
         }
         _root = pattern;
-        DataUser::SetDataFolder(_root.string());
+        DataUser::SetStorage(_root.string(), engine::AtomicFile::Write);
         Random::Seed(11);
         engine::DebugLog::SetSink([](const std::string&) {});
         engine = std::make_unique<engine::Engine>(
@@ -58,7 +59,7 @@ class Table {
         engine.reset();
         engine::DebugLog::SetSink({});
         GameClock::UseSystemClock();
-        DataUser::SetDataFolder("");
+        DataUser::SetStorage("", {});
         std::error_code ignored;
         std::filesystem::remove_all(_root, ignored);
     }

@@ -17,6 +17,7 @@
 #include "app/SoundPreloader.h"
 #include "app/StartupClock.h"
 #include "engine/AppPaths.h"
+#include "engine/AtomicFile.h"
 #include "engine/Browser.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
@@ -225,10 +226,9 @@ int main(int argc, char** argv) {
 
     try {
         engine::AppPaths paths = PathsOf(options);
-        if (!options.DataDir.empty()) {
-            truco::DataUser::SetDataFolder(engine::AppPaths::Ensure(paths.DataDir()).string());
-        }
-        engine::SettingsStore settings(engine::AppPaths::Ensure(paths.ConfigDir()));
+        truco::DataUser::SetStorage(paths.DataDir().string(), engine::AtomicFile::Write);
+        engine::AtomicFile::RemoveStaleTemporaries(truco::DataUser::FilePath());
+        engine::SettingsStore settings(paths.ConfigDir());
         const auto server = truco::DbServerAddress::Resolve(
             options.Server, std::getenv(truco::DbServerAddress::ENVIRONMENT_VARIABLE),
             paths.ConfigDir() / truco::DbServerAddress::SETTINGS_FILE);

@@ -32,6 +32,7 @@ bool IsInt(const nlohmann::json& value) {
 
 SettingsStore::SettingsStore(std::filesystem::path folder)
     : folder_(std::move(folder)), file_(folder_ / kFileName) {
+    AtomicFile::RemoveStaleTemporaries(file_);
     Load();
 }
 
@@ -117,7 +118,6 @@ bool SettingsStore::Save() {
     }
     nlohmann::json doc = {{"format", kFormat}, {"version", 1}, {"ints", ints}};
     try {
-        AppPaths::Ensure(folder_);
         AtomicFile::Write(file_, doc.dump(2) + "\n");
         return true;
     } catch (const std::exception& e) {

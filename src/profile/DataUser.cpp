@@ -1,7 +1,6 @@
 #include "profile/DataUser.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,18 +26,18 @@
 namespace truco {
 namespace {
 
-constexpr const char* GAME_FOLDER = "truco-paulista";
 // A profile is a map holding a list of maps. Unknown fields of a newer file may nest a
 // little deeper; anything beyond this is refused, which bounds the decoder's recursion.
 constexpr std::size_t MAX_DEPTH = 16;
 
-struct FolderSetting {
+struct StorageSetting {
     std::mutex lock;
     std::string folder;
+    DataUser::FileWriter writer;
 };
 
-FolderSetting& Folder() {
-    static FolderSetting setting;
+StorageSetting& Storage() {
+    static StorageSetting setting;
     return setting;
 }
 
@@ -441,63 +440,28 @@ class ProfileReader {
     bool _complete = false;
 };
 
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t step = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step <= 0)
-            return false;
-        written += static_cast<std::size_t>(step);
-    }
-    return true;
-}
-
-bool SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
-        return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
-        return entry->pw_dir;
-    return ".";
-}
-
 }  // namespace
 
 std::string DataUser::FileNameUser() {
     return "/truco_zg1.dat";
 }
 
-void DataUser::SetDataFolder(std::string folder) {
-    auto& setting = Folder();
+void DataUser::SetStorage(std::string folder, FileWriter writer) {
+    auto& setting = Storage();
     std::lock_guard guard(setting.lock);
     setting.folder = std::move(folder);
+    setting.writer = std::move(writer);
 }
 
 std::string DataUser::DataFolder() {
-    {
-        auto& setting = Folder();
-        std::lock_guard guard(setting.lock);
-        if (!setting.folder.empty())
-            return setting.folder;
-    }
-    // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/')
-        return std::string(xdg) + "/" + GAME_FOLDER;
-    return HomeFolder() + "/.local/share/" + GAME_FOLDER;
+    auto& setting = Storage();
+    std::lock_guard guard(setting.lock);
+    return setting.folder;
 }
 
 std::string DataUser::FilePath() {
-    return DataFolder() + FileNameUser();
+    const std::string folder = DataFolder();
+    return folder.empty() ? "" : folder + FileNameUser();
 }
 
 std::vector<std::uint8_t> DataUser::Serialize(const User& user) {
@@ -591,42 +555,26 @@ std::optional<User> DataUser::Deserialize(const std::vector<std::uint8_t>& bytes
 }
 
 bool DataUser::TrySave(const User& user, std::string& why) {
-    const std::string folder = DataFolder();
-    const std::string path = folder + FileNameUser();
+    FileWriter writer;
+    std::string folder;
+    {
+        auto& setting = Storage();
+        std::lock_guard guard(setting.lock);
+        writer = setting.writer;
+        folder = setting.folder;
+    }
+    if (folder.empty() || !writer) {
+        why = "no data folder was given to the profile";
+        return false;
+    }
     const std::vector<std::uint8_t> bytes = Serialize(user);
-
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        why = "cannot create " + folder + ": " + error.message();
+    try {
+        writer(folder + FileNameUser(),
+               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const std::exception& error) {
+        why = error.what();
         return false;
     }
-
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        why = SystemError("cannot create a file in " + folder);
-        return false;
-    }
-    bool done = WriteAll(fd, bytes);
-    if (!done)
-        why = SystemError("cannot write " + temporary);
-    else if (!(done = ::fsync(fd) == 0))
-        why = SystemError("cannot flush " + temporary);
-    if (::close(fd) != 0 && done) {
-        done = false;
-        why = SystemError("cannot close " + temporary);
-    }
-    if (done && !(done = ::rename(temporary.c_str(), path.c_str()) == 0))
-        why = SystemError("cannot replace " + path);
-    if (!done) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk only with the folder.
-    if (!SyncFolder(folder))
-        spdlog::warn("Profile saved, but its folder could not be flushed: {}",
-                     std::strerror(errno));
     return true;
 }
 
@@ -684,7 +632,8 @@ void DataUser::Save(const User& user) {
 User DataUser::Load() {
     const std::string path = FilePath();
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    if (path.empty() ||
+        (::stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR))) {
         User first;
         std::string why;
         // Once only: a profile that cannot be stored is played unstored, and the next

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "profile/User.h"
@@ -12,10 +14,10 @@ namespace truco {
 // The profile file: the only code that reads or writes it. There is no cache; every
 // action loads the profile, and an action that changed it saves it before it ends.
 //
-// The file lives in the user's data folder ($XDG_DATA_HOME, else ~/.local/share, under
-// "truco-paulista"), unless SetDataFolder points the game elsewhere (the command line and
-// the tests do). It holds one CBOR-encoded profile and nothing else; it is always replaced
-// whole, through a temporary file in the same folder, so a crash never leaves half a file.
+// The file lives in the folder the app hands over with SetStorage (the user's data folder,
+// or the command line's), with the writer that replaces a file whole; the settings are
+// written by the same writer, so both stores make folders and files alike. It holds one
+// CBOR-encoded profile and nothing else. Without a folder the game is played unsaved.
 class DataUser {
   public:
     // Larger files are refused unread: a profile with every item of the store is a few
@@ -33,9 +35,14 @@ class DataUser {
     // holds no readable profile fails with "Failed - Load file" and is left as it is.
     static User Load();
 
-    // An empty folder means the default one.
-    static void SetDataFolder(std::string folder);
+    // Replaces a file whole (the old one or the new one, never half a file), making its
+    // folder when missing; throws std::exception saying why when it cannot.
+    using FileWriter = std::function<void(const std::string& file, std::string_view content)>;
+
+    // Where the profile lives and how it is written; an empty folder means nowhere.
+    static void SetStorage(std::string folder, FileWriter writer);
     static std::string DataFolder();
+    // Empty without a folder.
     static std::string FilePath();
 
     // The file's content, exposed for tests and benchmarks.

@@ -14,6 +14,7 @@
 #include "controller/GameController.h"
 #include "controller/SfxController.h"
 #include "controller/TestAdvertOverlay.h"
+#include "engine/AtomicFile.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -43,7 +44,7 @@ class TableFixture : public ::testing::Test {
         std::filesystem::create_directories(_root / "data");
         std::filesystem::create_directories(_root / "config");
         std::filesystem::create_directories(_root / "cache");
-        DataUser::SetDataFolder((_root / "data").string());
+        DataUser::SetStorage((_root / "data").string(), engine::AtomicFile::Write);
         Random::Seed(_seed);
         engine::DebugLog::SetSink([this](const std::string& line) { log.push_back(line); });
 
@@ -81,7 +82,7 @@ class TableFixture : public ::testing::Test {
         engine::DebugLog::SetSink({});
         GameClock::UseSystemClock();
         Random::SeedFromDevice();
-        DataUser::SetDataFolder("");
+        DataUser::SetStorage("", {});
         std::error_code ignored;
         std::filesystem::remove_all(_root, ignored);
     }

@@ -91,33 +91,20 @@ TEST_F(DataUserTest, FileNameIsAppendedToTheDataFolder) {
     EXPECT_EQ(DataUser::FilePath(), Folder().string() + "/truco_zg1.dat");
 }
 
-TEST_F(DataUserTest, DefaultFolderFollowsXdgThenHome) {
-    struct SavedVariable {
-        const char* name;
-        std::optional<std::string> value;
-    };
-    std::vector<SavedVariable> saved;
-    for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
-        const char* value = std::getenv(name);
-        saved.push_back(
-            {name, value != nullptr ? std::optional<std::string>(value) : std::nullopt});
-    }
-    DataUser::SetDataFolder("");
-    ::setenv("HOME", "/home/ana", 1);
-    ::setenv("XDG_DATA_HOME", "/xdg/data", 1);
-    EXPECT_EQ(DataUser::DataFolder(), "/xdg/data/truco-paulista");
-    EXPECT_EQ(DataUser::FilePath(), "/xdg/data/truco-paulista/truco_zg1.dat");
-    ::setenv("XDG_DATA_HOME", "relative/data", 1);
-    EXPECT_EQ(DataUser::DataFolder(), "/home/ana/.local/share/truco-paulista");
-    ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(DataUser::DataFolder(), "/home/ana/.local/share/truco-paulista");
-    for (const SavedVariable& variable : saved) {
-        if (variable.value)
-            ::setenv(variable.name, variable.value->c_str(), 1);
-        else
-            ::unsetenv(variable.name);
-    }
-    DataUser::SetDataFolder(Folder().string());
+// The folder comes from the app (the XDG rules live with the game's other folders); a profile
+// given none is played unsaved and writes nothing anywhere, not in the current folder either.
+TEST_F(DataUserTest, WithoutAFolderTheProfileIsPlayedUnsaved) {
+    DataUser::SetStorage("", engine::AtomicFile::Write);
+    EXPECT_EQ(DataUser::FilePath(), "");
+    const User first = DataUser::Load();
+    EXPECT_EQ(first.CoinsGold(), 50);
+    DataUser::Save(first);
+    EXPECT_FALSE(std::filesystem::exists("truco_zg1.dat"));
+    EXPECT_FALSE(std::filesystem::exists("/truco_zg1.dat"));
+    EXPECT_EQ(LogLines().size(), 2U) << "the load and the save say they did not store";
+    DataUser::SetStorage(Folder().string(), {});
+    DataUser::Save(first);
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath())) << "nor without a writer";
 }
 
 TEST_F(DataUserTest, FirstLoadMakesAndStoresANewProfile) {
@@ -133,7 +120,7 @@ TEST_F(DataUserTest, FirstLoadMakesAndStoresANewProfile) {
 }
 
 TEST_F(DataUserTest, FirstStartInACreatedFolder) {
-    DataUser::SetDataFolder((Folder() / "deep" / "er").string());
+    DataUser::SetStorage((Folder() / "deep" / "er").string(), engine::AtomicFile::Write);
     const User first = DataUser::Load();
     EXPECT_EQ(DataUser::Load().Id(), first.Id());
 }
@@ -340,7 +327,7 @@ TEST_F(DataUserTest, AFolderThatCannotBeWrittenStillGivesAProfile) {
     // A data folder below a plain file can never be made, not even by root.
     const auto blocker = Folder() / "blocker";
     std::ofstream(blocker) << "x";
-    DataUser::SetDataFolder((blocker / "data").string());
+    DataUser::SetStorage((blocker / "data").string(), engine::AtomicFile::Write);
     const User first = DataUser::Load();
     EXPECT_EQ(first.CoinsGold(), 50);
     EXPECT_EQ(LogLines().size(), 1U);
@@ -411,7 +398,7 @@ TEST_F(DataUserTest, ReadOnlyAndFullDisks) {
     if (!disk.Usable()) {
         GTEST_SKIP() << disk.Why();
     }
-    DataUser::SetDataFolder((mount / "truco-paulista").string());
+    DataUser::SetStorage((mount / "truco-paulista").string(), engine::AtomicFile::Write);
     const User played = Played();
     enum class When { AtStart, DuringTheRun, DiskFull, NewProfileOnReadOnly };
     for (When when :

@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/AtomicFile.h"
 #include "model/GameClock.h"
 #include "model/Random.h"
 #include "profile/DataUser.h"
 
 namespace truco {
 
-// Every test gets its own data folder, a frozen clock, a fixed random sequence and a log
+// Every test gets its own data folder (written by the game's own atomic writer, as the app
+// hands it to the profile), a frozen clock, a fixed random sequence and a log
 // it can read back; the real user's folder and log are never touched.
 class ProfileFolder : public ::testing::Test {
   protected:
@@ -30,7 +32,7 @@ class ProfileFolder : public ::testing::Test {
             (std::filesystem::temp_directory_path() / "truco-profile-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         _folder = pattern;
-        DataUser::SetDataFolder(_folder.string());
+        DataUser::SetStorage(_folder.string(), engine::AtomicFile::Write);
         GameClock::SetFixed(GameClock::TimePoint{} + std::chrono::seconds(START_SECONDS) +
                             std::chrono::nanoseconds(123'456'789));
         Random::Seed(20260101);
@@ -41,7 +43,7 @@ class ProfileFolder : public ::testing::Test {
 
     void TearDown() override {
         spdlog::set_default_logger(_previousLogger);
-        DataUser::SetDataFolder("");
+        DataUser::SetStorage("", {});
         GameClock::UseSystemClock();
         Random::SeedFromDevice();
         std::error_code ignored;

@@ -14,6 +14,7 @@
 #include "controller/AdsController.h"
 #include "controller/GameController.h"
 #include "controller/SfxController.h"
+#include "engine/AtomicFile.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -63,14 +64,14 @@ class GameRun {
         // reads the profile: it lives in the run's own folder, never the real user's.
         truco::GameBehaviours::Register(engine, services);
         fs::create_directories(configDir / "profile");
-        truco::DataUser::SetDataFolder((configDir / "profile").string());
+        truco::DataUser::SetStorage((configDir / "profile").string(), engine::AtomicFile::Write);
         truco::Translate::SetLanguageProvider(&truco::UIView::LanguageOfInstance);
         engine.LoadScene(0);
         screen.StepFrame();
     }
     ~GameRun() {
         truco::Translate::SetLanguageProvider({});
-        truco::DataUser::SetDataFolder("");
+        truco::DataUser::SetStorage("", {});
     }
 
     truco::UIView& View() const { return *truco::UIView::Instance(); }
