@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build ccache clang clang-format clang-tidy pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libboost-dev libboost-system-dev libsqlite3-dev libcurl4-openssl-dev libsodium-dev
+  nlohmann-json3-dev libboost-dev libboost-system-dev libsqlite3-dev libcurl4-openssl-dev libsodium-dev libssl-dev
   libspdlog-dev libfmt-dev libcli11-dev
   zlib1g-dev libfreetype-dev
   fonts-dejavu-core espeak-ng sox

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <map>
+#include <shared_mutex>
+#include <string>
+
+#include "store/Store.h"
+
+namespace truco::server {
+
+// The tree in the process's memory, lost when it stops: for tests and throw-away servers.
+class MemoryStore final : public Store {
+  public:
+    std::optional<nlohmann::json> Read(const NodePath& path) override;
+    std::vector<std::string> ChildKeys(const NodePath& path) override;
+    CommitResult Commit(const WriteBatch& batch) override;
+    bool Healthy() override { return true; }
+    void Close() override {}
+
+  private:
+    std::shared_mutex mutex_;
+    std::map<std::string, std::string, std::less<>> rows_;
+};
+
+}  // namespace truco::server
