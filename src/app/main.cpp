@@ -28,6 +28,7 @@
 #include "platform/database/DbServerAddress.h"
 #include "platform/share/DesktopShareSheet.h"
 #include "profile/DataUser.h"
+#include "text/Translate.h"
 #include "view/UIView.h"
 
 namespace {
@@ -62,7 +63,7 @@ void ParseOptions(CLI::App& cli, Options& options) {
         ->check(CLI::Range(0, truco::UIView::SCENE_COUNT - 1));
     cli.add_option("--language", options.Language,
                    "Store this language (0 English .. 5 German) before starting")
-        ->check(CLI::Range(0, truco::UIView::LANGUAGE_COUNT - 1));
+        ->check(CLI::Range(0, truco::Translate::LANGUAGE_COUNT - 1));
     cli.add_option("--click", options.Clicks,
                    "Click these objects by name, one every half second, after the start");
     cli.add_option("--width", options.Width, "Width of the screen")->check(CLI::Range(320, 7680));

@@ -1,7 +1,6 @@
 #include "art/ArtLibrary.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "art/AchievementPainter.h"
 #include "art/AvatarLook.h"
@@ -9,21 +8,14 @@
 #include "art/CardPainter.h"
 #include "art/DeckStyle.h"
 #include "art/IconPainter.h"
+#include "art/SpritePath.h"
 #include "art/TreasurePainter.h"
+#include "model/Card.h"
 
 namespace truco::art {
 namespace {
 
-constexpr std::string_view kSuitNames[] = {"Clubs", "Diamonds", "Spades", "Hearts"};
 constexpr Suit kSuits[] = {Suit::Clubs, Suit::Diamonds, Suit::Spades, Suit::Hearts};
-
-bool ParseInt(std::string_view text, int& out) {
-    if (text.empty() || (text.size() > 1 && text[0] == '0')) {
-        return false;
-    }
-    const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return err == std::errc() && end == text.data() + text.size();
-}
 
 bool SoldColour(const DeckStyle& style, std::string_view colour) {
     return std::find(style.colors.begin(), style.colors.end(), colour) != style.colors.end();
@@ -40,15 +32,9 @@ std::optional<Canvas> DeckPicture(std::string_view rest) {
         return std::nullopt;
     }
     const std::string_view item = rest.substr(slash + 1);
-    if (const auto blank = item.find(' '); blank != std::string_view::npos) {
-        int order = 0;
-        if (!ParseInt(item.substr(blank + 1), order) || order < 4 || order > 13) {
-            return std::nullopt;
-        }
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (item.substr(0, blank) == kSuitNames[i]) {
-                return CardPainter::Face(*style, kSuits[i], order);
-            }
+    if (item.find(' ') != std::string_view::npos) {
+        if (const auto face = SpritePath::ParseFace(item)) {
+            return CardPainter::Face(*style, face->suit, face->valueOfOrder);
         }
         return std::nullopt;
     }
@@ -68,10 +54,10 @@ std::optional<Canvas> Picture(std::string_view path) {
     }
     const std::string_view group = path.substr(0, slash);
     const std::string_view rest = path.substr(slash + 1);
-    if (group == "Decks") {
+    if (group == SpritePath::DECKS) {
         return DeckPicture(rest);
     }
-    if (group == "Characters") {
+    if (group == SpritePath::CHARACTERS) {
         if (const auto look = AvatarLook::Named(rest)) {
             return AvatarPainter::Paint(*look);
         }
@@ -93,15 +79,14 @@ std::vector<std::string> DeckPaths() {
     std::vector<std::string> out;
     for (const std::string& deck : DeckStyle::Names()) {
         const auto style = DeckStyle::Named(deck);
-        for (std::string_view suit : kSuitNames) {
-            for (int order = 4; order <= 13; ++order) {
-                out.push_back("Decks/" + deck + "/" + std::string(suit) + " " +
-                              std::to_string(order));
+        for (const Suit suit : kSuits) {
+            for (int order = Card::MIN_VALUE; order <= Card::MAX_VALUE; ++order) {
+                out.push_back(SpritePath::InDeck(deck, SpritePath::Face(suit, order)));
             }
         }
         for (const std::string& colour : style->colors) {
-            out.push_back("Decks/" + deck + "/" + colour);
-            out.push_back("Decks/" + deck + "/" + deck + colour);
+            out.push_back(SpritePath::InDeck(deck, colour));
+            out.push_back(SpritePath::InDeck(deck, deck + colour));
         }
     }
     return out;
@@ -125,7 +110,7 @@ const std::vector<std::string>& ArtLibrary::AllPaths() {
     static const std::vector<std::string> paths = [] {
         std::vector<std::string> out = DeckPaths();
         for (const std::string& avatar : AvatarLook::Names()) {
-            out.push_back("Characters/" + avatar);
+            out.push_back(SpritePath::Avatar(avatar));
         }
         for (const std::string& coin : TreasurePainter::Names()) {
             out.push_back("Coins/" + coin);

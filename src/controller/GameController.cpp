@@ -14,6 +14,7 @@
 #include "model/AI.h"
 #include "model/GameException.h"
 #include "model/Human.h"
+#include "model/Speech.h"
 #include "profile/Achievement.h"
 #include "profile/DataUser.h"
 #include "view/UIView.h"
@@ -21,8 +22,6 @@
 namespace truco {
 
 namespace {
-
-constexpr int CALL_BALLOON = 100;
 
 AI& Computer(Truco& game, int seat) {
     auto* ai = dynamic_cast<AI*>(game.Players.at(static_cast<std::size_t>(seat)).get());
@@ -335,12 +334,12 @@ void GameController::OnCall(const Truco& /*game*/, int seat, int /*answeringSeat
     if (seat == 0) {
         Game.LocalHuman().ResetRequestAndAnswer();
         view.EnableHumanPlayed = false;
-        view.ShowBallonPlayer(Game.ValueMatch, 0, CALL_BALLOON);
+        view.ShowBallonPlayer(Game.ValueMatch, 0, Speech::CALL);
         WaitRequestOrAnswer(_timeRequestOrAnswer);
         _user.AddAskTrucoSingle();
         return;
     }
-    view.ShowBallonPlayer(Game.ValueMatch, seat, CALL_BALLOON);
+    view.ShowBallonPlayer(Game.ValueMatch, seat, Speech::CALL);
     WaitRequestOrAnswer(_timeRequestOrAnswer);
     _enabledPlayed = false;
     _enabledCouroutine = false;

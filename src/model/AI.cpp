@@ -37,8 +37,6 @@ constexpr int ANSWER_RAISE = Human::ANSWER_RAISE;
 
 // An A, a 2, a 3 or a trump on top of the round is taken as a likely winner.
 constexpr int LIKELY_WINNER_ABOVE = 6;
-// Points above this are only reached by a card marked as trump.
-constexpr int MARKED_TRUMP_ABOVE = 9;
 // The seat of the person in single play: only the person's calls are remembered.
 constexpr int PERSON_SEAT = 0;
 // Calls three or more hands apart are not counted as a run of calls.
@@ -367,7 +365,7 @@ bool AI::RequestFirstRound(const Truco& game, int strong) {
         // The round is ours already; a trump kept back makes the call safe.
         bool holdsTrump = false;
         for (const Card& card : Hand())
-            holdsTrump = holdsTrump || card.Points() > MARKED_TRUMP_ABOVE;
+            holdsTrump = holdsTrump || card.IsMarkedTrump();
         _specialCase01 = holdsTrump;
         if (holdsTrump)
             return true;

@@ -45,13 +45,20 @@ Card::Card(std::string_view cardString, int owner) : Card(cardString) {
     Owner = owner;
 }
 
+int Card::TrumpValue(const Card& turnCard, bool typeDeckClean) {
+    const int next = turnCard.ValueOfOrder() + 1;
+    if (next <= MAX_VALUE)
+        return next;
+    return typeDeckClean ? CLEAN_DECK_LOWEST : MIN_VALUE;
+}
+
+bool Card::HasTrumpValue(const Card& turnCard, bool typeDeckClean) const {
+    return _suit != truco::Suit::NotDefine && _valueOfOrder == TrumpValue(turnCard, typeDeckClean);
+}
+
 void Card::IsTrump(const Card& turnCard, bool typeDeckClean) {
-    int trumpValue = turnCard.ValueOfOrder() + 1;
-    if (trumpValue > MAX_VALUE)
-        trumpValue = typeDeckClean ? 8 : MIN_VALUE;
-    if (_valueOfOrder != trumpValue || _suit == truco::Suit::NotDefine)
-        return;
-    _points = TrumpPoints(_suit);
+    if (HasTrumpValue(turnCard, typeDeckClean))
+        _points = TrumpPoints(_suit);
 }
 
 void Card::Hide() {
@@ -138,7 +145,7 @@ int Card::TrumpPoints(truco::Suit suit) {
         case truco::Suit::Spades:
             return 11;
         case truco::Suit::Diamonds:
-            return 10;
+            return LOWEST_TRUMP_POINTS;
         case truco::Suit::NotDefine:
             break;
     }

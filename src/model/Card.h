@@ -16,6 +16,10 @@ class Card {
     static constexpr int MIN_VALUE = 4;
     static constexpr int MAX_VALUE = 13;
     static constexpr int HIDDEN_POINTS = -1;
+    // The Q: the clean deck of 24 cards has no 4 to 7.
+    static constexpr int CLEAN_DECK_LOWEST = 8;
+    // Diamonds', the weakest trump: no plain card reaches it.
+    static constexpr int LOWEST_TRUMP_POINTS = 10;
 
     Card(int id, truco::Suit suit, int valueOfOrder, int points, int owner);
 
@@ -33,9 +37,18 @@ class Card {
     int Owner = -1;
     bool Hidden = false;
 
-    // Raises Points to the suit's trump strength when this card's value follows the turned
-    // card's value (3 wraps to 4, or to Q with the clean deck).
+    // The value the turned card makes trump: the next one up, the 3 wrapping to the lowest
+    // value of the deck in play (4, or Q with the clean deck).
+    static int TrumpValue(const Card& turnCard, bool typeDeckClean);
+
+    // Whether this card's value is the trump value of the turned card, marked or not yet.
+    bool HasTrumpValue(const Card& turnCard, bool typeDeckClean) const;
+
+    // Raises Points to the suit's trump strength when this card has the trump value.
     void IsTrump(const Card& turnCard, bool typeDeckClean);
+
+    // Whether IsTrump has raised the card to a trump's strength in the hand being played.
+    bool IsMarkedTrump() const { return _points >= LOWEST_TRUMP_POINTS; }
 
     // Plays the card face down: it loses to every other card.
     void Hide();

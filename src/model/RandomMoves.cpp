@@ -4,6 +4,7 @@
 
 #include "model/Human.h"
 #include "model/Random.h"
+#include "model/Stake.h"
 #include "model/Truco.h"
 
 namespace truco {
@@ -26,7 +27,7 @@ Card RandomMoves::ChooseCard(Truco& game, int seat) {
 
 int RandomMoves::Answer(Truco& game, int /*seat*/) {
     // Twelve cannot be raised: refuse or accept only.
-    return Random::Range(0, game.ValueMatch >= 9 ? 2 : 3);
+    return Random::Range(0, Stake::CanRaise(game.ValueMatch) ? 3 : 2);
 }
 
 void RandomMoves::DecideHandEleven(Truco& game) {

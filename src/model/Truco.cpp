@@ -8,17 +8,13 @@
 #include "model/Human.h"
 #include "model/Random.h"
 #include "model/Seats.h"
+#include "model/Stake.h"
 
 namespace truco {
 namespace {
 
 constexpr int BLUE = 1;
 constexpr int RED = 2;
-constexpr int CLEAN_DECK_LOWEST_POINTS = 4;  // Q: the clean deck keeps Q, J, K, A, 2 and 3
-
-std::string BotName(int number) {
-    return std::string("Bot-") + (number < 10 ? "X0" : "X") + std::to_string(number);
-}
 
 }  // namespace
 
@@ -46,6 +42,10 @@ void Truco::SetDealer(int seat) {
 }
 
 // ---- Players -------------------------------------------------------------------------------
+
+std::string Truco::BotName(int number) {
+    return std::string("Bot-") + (number < 10 ? "X0" : "X") + std::to_string(number);
+}
 
 void Truco::CreatePlayers(const std::string& nameP0, const std::vector<int>& bots) {
     if (bots.size() < PLAYERS - 1)
@@ -143,7 +143,7 @@ int Truco::WhoPlaysLocal(int whoPlays) const {
 
 void Truco::StartHand() {
     Status = truco::Status::Shuffling;
-    ValueMatch = 1;
+    ValueMatch = Stake::DEALT;
     IsTruco = false;
     CurrentRound = 1;
     ++_matches;
@@ -155,8 +155,9 @@ void Truco::ShuffleNewDeck(bool cleanDeck, int minPasses, int maxPassesExclusive
     _typeDeckClean = cleanDeck;
     Deck.emplace();
     if (cleanDeck) {
-        std::erase_if(Deck->Cards,
-                      [](const Card& card) { return card.Points() < CLEAN_DECK_LOWEST_POINTS; });
+        std::erase_if(Deck->Cards, [](const Card& card) {
+            return card.ValueOfOrder() < Card::CLEAN_DECK_LOWEST;
+        });
     }
     Deck->Shuffle(Random::Range(minPasses, maxPassesExclusive));
 }
@@ -308,18 +309,7 @@ bool Truco::IsHandIron() const {
 }
 
 void Truco::UpdateValueMatch() {
-    switch (ValueMatch) {
-        case 1:
-            ValueMatch = 3;
-            break;
-        case 3:
-        case 6:
-        case 9:
-            ValueMatch += 3;
-            break;
-        default:
-            break;
-    }
+    ValueMatch = Stake::Next(ValueMatch);
 }
 
 bool Truco::CanCallTruco() const {
@@ -345,8 +335,7 @@ CallOutcome Truco::AnswerCall(int answer) {
             UpdateValueMatch();
             return CallOutcome::Accepted;
         case Human::ANSWER_RAISE:
-            // Twelve is the top of the ladder: asking it cannot be raised again.
-            if (ValueMatch >= 9)
+            if (!Stake::CanRaise(ValueMatch))
                 throw GameException("Twelve cannot be raised.");
             UpdateValueMatch();
             round.BothWasAnswered = 0;

@@ -79,8 +79,10 @@ class Truco {
 
     // ---- Players -------------------------------------------------------------------------
 
-    // Single play: the person at seat 0, computer players "Bot-X07"... at seats 1 to 3 from the
-    // first three bot numbers.
+    // The name of computer player number `number`, which is also its avatar's: "Bot-X07".
+    static std::string BotName(int number);
+    // Single play: the person at seat 0, computer players named by BotName at seats 1 to 3 from
+    // the first three bot numbers.
     void CreatePlayers(const std::string& nameP0, const std::vector<int>& bots);
     // Online play: roomPlayers lists the four names by seat; the local person is at myPosition.
     void CreatePlayers(const std::vector<std::string>& roomPlayers, int myPosition);

@@ -12,11 +12,11 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/Translate.h"
+
 namespace truco {
 
-inline constexpr int LANGUAGE_COUNT = 6;
-
-using LanguageTexts = std::array<std::string_view, LANGUAGE_COUNT>;
+using LanguageTexts = std::array<std::string_view, Translate::LANGUAGE_COUNT>;
 
 struct CatalogEntry {
     std::string_view Name;

@@ -102,9 +102,9 @@ std::string RandomAnswer(const std::array<LanguageTexts, N>& answers) {
     return InLanguage(answers[static_cast<std::size_t>(PickVariant(static_cast<int>(N)))]);
 }
 
-const std::array<std::string, LANGUAGE_COUNT>& HowToPlayTexts() {
-    static const std::array<std::string, LANGUAGE_COUNT> texts = [] {
-        std::array<std::string, LANGUAGE_COUNT> joined;
+const std::array<std::string, Translate::LANGUAGE_COUNT>& HowToPlayTexts() {
+    static const std::array<std::string, Translate::LANGUAGE_COUNT> texts = [] {
+        std::array<std::string, Translate::LANGUAGE_COUNT> joined;
         for (std::size_t language = 0; language < joined.size(); ++language) {
             for (std::size_t line = 0; line < HOW_TO_PLAY_LINES.size(); ++line) {
                 if (line > 0) {

@@ -19,7 +19,9 @@ class Translate {
   public:
     Translate() = delete;
 
-    // Language indices, in the order of the language list and the stored setting.
+    // Language indices, in the order of the language list and the stored setting: English,
+    // Portuguese, Spanish, French, Italian, German.
+    static constexpr int LANGUAGE_COUNT = 6;
     static constexpr int ENGLISH = 0;
     static constexpr int PORTUGUESE = 1;
 

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/TogglePart.h"
 #include "model/GameException.h"
+#include "text/Translate.h"
 #include "view/ScreenOperations.h"
 #include "view/UIView.h"
 #include "view/UIViewTexts.h"
@@ -68,7 +69,7 @@ void ConfigurationScreen::Fill(int /*scene*/) {
                             std::to_string(screen_texts::LANGUAGE_NAMES.size()) + " options.");
     }
     int language = View().CurrentLanguage();
-    if (language < 0 || language >= UIView::LANGUAGE_COUNT) {
+    if (language < 0 || language >= Translate::LANGUAGE_COUNT) {
         throw GameException("Invalid language.");
     }
     for (std::size_t i = 0; i < screen_texts::LANGUAGE_NAMES.size(); ++i) {

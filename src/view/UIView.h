@@ -71,7 +71,6 @@ class UIView : public engine::Behaviour {
     static constexpr int DEFAULT_MUSIC = 1;
     static constexpr int DEFAULT_SFX = 1;
     static constexpr int DEFAULT_TYPE_DECK = 0;
-    static constexpr int LANGUAGE_COUNT = 6;
 
     explicit UIView(UIViewServices services);
     ~UIView() override;

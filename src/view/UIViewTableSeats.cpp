@@ -1,12 +1,15 @@
 // The table's seats, the person's hand and controls, the speech balloons and leaving a match.
 #include <string>
 
+#include "art/SpritePath.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "model/Card.h"
 #include "model/GameException.h"
 #include "model/Human.h"
 #include "model/Random.h"
+#include "model/Speech.h"
+#include "model/Stake.h"
 #include "model/Truco.h"
 #include "profile/Character.h"
 #include "profile/CustomDeck.h"
@@ -26,29 +29,21 @@ SoundEffects* Sfx() {
     return SoundEffects::Current();
 }
 
-// The last part of a sprite path: the picture name ("Clubs 8" of "Decks/Cards0/Clubs 8").
-std::string PictureName(const std::string& sprite) {
-    const auto slash = sprite.rfind('/');
-    return slash == std::string::npos ? sprite : sprite.substr(slash + 1);
-}
-
-std::string_view SuitName(Suit suit) {
-    switch (suit) {
-        case Suit::Clubs:
-            return "Clubs";
-        case Suit::Diamonds:
-            return "Diamonds";
-        case Suit::Spades:
-            return "Spades";
-        case Suit::Hearts:
-            return "Hearts";
-        case Suit::NotDefine:
-            break;
-    }
-    return "NotDefine";
-}
-
 constexpr float HAND_CARD_SPACING = 104;
+
+// The words of a call on its button and in its balloon.
+std::string CallText(Stake::Call call) {
+    switch (call) {
+        case Stake::Call::Six:
+            return Translate::Six();
+        case Stake::Call::Nine:
+            return Translate::Nine();
+        case Stake::Call::Twelve:
+            return Translate::Twelve();
+        default:
+            return "TRUCO";
+    }
+}
 
 }  // namespace
 
@@ -74,8 +69,7 @@ const Item* FirstSelected(const User& user) {
 }  // namespace
 
 std::string UIView::CardFaceSprite(Suit suit, int valueOfOrder) const {
-    return "Decks/" + _currentDeck.Name + "/" + std::string(SuitName(suit)) + " " +
-           std::to_string(valueOfOrder);
+    return art::SpritePath::InDeck(_currentDeck.Name, art::SpritePath::Face(suit, valueOfOrder));
 }
 
 std::string UIView::CardFaceSprite(const Card& card) const {
@@ -83,15 +77,11 @@ std::string UIView::CardFaceSprite(const Card& card) const {
 }
 
 std::string UIView::CardBackSprite() const {
-    return "Decks/" + _currentDeck.Name + "/" + _currentDeck.Color;
+    return art::SpritePath::InDeck(_currentDeck.Name, _currentDeck.Color);
 }
 
 int UIView::TrumpOrder(const Truco& game) {
-    int order = game.TurnCard().ValueOfOrder() + 1;
-    if (order > Card::MAX_VALUE) {
-        order = game.TypeDeckClean() ? 8 : 4;
-    }
-    return order;
+    return Card::TrumpValue(game.TurnCard(), game.TypeDeckClean());
 }
 
 int UIView::SeatOf(const Truco& game, int position) const {
@@ -155,8 +145,7 @@ void UIView::UpdateAvatarBots() {
     }
     for (int n = 1; n <= 3; ++n) {
         const int bot = bots[static_cast<std::size_t>(n - 1)];
-        SetImage("imgCharacterP" + std::to_string(n),
-                 std::string("Characters/Bot-X") + (bot < 10 ? "0" : "") + std::to_string(bot),
+        SetImage("imgCharacterP" + std::to_string(n), art::SpritePath::Avatar(Truco::BotName(bot)),
                  engine::Color::White());
     }
     _bots = std::move(bots);
@@ -190,7 +179,7 @@ void UIView::UpdateAvatarUser() {
         default:
             throw GameException(Translate::MsgEx09());
     }
-    Find(target).SetSprite("Characters/" + avatar->Name);
+    Find(target).SetSprite(art::SpritePath::Avatar(avatar->Name));
 }
 
 void UIView::UpdateCurrentDeck() {
@@ -217,7 +206,6 @@ void UIView::ShowHandPlayer(const Truco& game) {
     if (game.Players.empty()) {
         return;
     }
-    const int trump = game.HasTurnCard() ? TrumpOrder(game) : 0;
     const auto hand = game.Players.front()->Hand();
     for (std::size_t i = 0; i < hand.size(); ++i) {
         const Card& card = hand[i];
@@ -225,7 +213,7 @@ void UIView::ShowHandPlayer(const Truco& game) {
         copy.SetName(card.ToString());
         copy.SetSprite(CardFaceSprite(card));
         copy.SetPosition(RowPosition(i, hand.size(), HAND_CARD_SPACING));
-        if (card.ValueOfOrder() == trump) {
+        if (game.HasTurnCard() && card.HasTrumpValue(game.TurnCard(), game.TypeDeckClean())) {
             GetEngine().Instantiate("CardTrumpMark", copy);
         }
     }
@@ -263,12 +251,12 @@ void UIView::BtnHideShowCard(engine::GameObject* obj) {
     engine::ImagePart& preview = Find("imgCardSelected").AddImage();
     if (IsHideCard) {
         IsHideCard = false;
-        preview.sprite = "Decks/" + _currentDeck.Name + "/" + CardHidden;
+        preview.sprite = art::SpritePath::InDeck(_currentDeck.Name, CardHidden);
         Find("imgBtnHideOrShowCard").SetSprite("Icons/eye_off");
         CardHidden.clear();
     } else if (!preview.sprite.empty()) {
         IsHideCard = true;
-        CardHidden = PictureName(preview.sprite);
+        CardHidden = art::SpritePath::PictureName(preview.sprite);
         preview.sprite = CardBackSprite();
         Find("imgBtnHideOrShowCard").SetSprite("Icons/eye_on");
     }
@@ -279,13 +267,13 @@ void UIView::BtnConfirmCardSelected() {
     if (!EnableHumanPlayed || AnimationHappen || shown.empty()) {
         return;
     }
-    const std::string picture = CardHidden.empty() ? PictureName(shown) : CardHidden;
-    const auto blank = picture.find(' ');
-    if (picture.empty() || blank == std::string::npos) {
+    const auto face = art::SpritePath::ParseFace(
+        CardHidden.empty() ? art::SpritePath::PictureName(shown) : CardHidden);
+    if (!face) {
         return;
     }
     CardSelected =
-        picture.substr(0, 1) + Card::ValueCardToString(std::stoi(picture.substr(blank + 1)));
+        std::string(Card::SuitLetter(face->suit)) + Card::ValueCardToString(face->valueOfOrder);
     Find("btnConfirmPlayed").AddButton().interactable = false;
     SetImage("imgCardSelected", "", engine::Color::Clear());
     Find("imgCharacterP0").AddImage().color = engine::Color::White();
@@ -324,27 +312,17 @@ void UIView::DisableAllBtnPlayer() {
 }
 
 void UIView::EnableBtnTruco(const Truco& game) {
+    // Answering, the button raises the call; in turn, it calls truco on a hand as dealt.
     const bool answering = Find("btnAgree").AddButton().interactable;
-    if (game.ValueMatch != 9) {
-        SetButton("btnTruco", "imgBackTruco", true);
+    const Stake::Call call = answering || game.ValueMatch != Stake::DEALT
+                                 ? Stake::RaiseFrom(game.ValueMatch)
+                                 : Stake::CallFrom(game.ValueMatch);
+    if (call == Stake::Call::None) {
+        DisableBtnTruco();
+        return;
     }
-    engine::GameObject& text = Find("textBtnTruco");
-    switch (game.ValueMatch) {
-        case 1:
-            text.SetText(answering ? Translate::Six() : "TRUCO");
-            break;
-        case 3:
-            text.SetText(Translate::Nine());
-            break;
-        case 6:
-            text.SetText(Translate::Twelve());
-            break;
-        case 9:
-            DisableBtnTruco();
-            break;
-        default:
-            break;
-    }
+    SetButton("btnTruco", "imgBackTruco", true);
+    Find("textBtnTruco").SetText(CallText(call));
 }
 
 void UIView::BtnTruco(engine::GameObject* obj) {
@@ -394,8 +372,7 @@ void UIView::ShowPanelPartnerCards(const Truco& game) {
             const Card& card = hand[i];
             engine::GameObject& copy = GetEngine().Instantiate("CardPartner", area);
             copy.SetPosition(RowPosition(i, hand.size(), HAND_CARD_SPACING));
-            copy.SetName(std::string(SuitName(card.Suit())) + " " +
-                         std::to_string(card.ValueOfOrder()));
+            copy.SetName(art::SpritePath::Face(card.Suit(), card.ValueOfOrder()));
             copy.SetSprite(CardFaceSprite(card));
             copy.SetScale(engine::Vec2{0.8f, 0.8f});
         }
@@ -419,7 +396,7 @@ void UIView::BtnPlayHandEleven(engine::GameObject* obj) {
         return;
     }
     game->Players.front()->AnswerHandEleven = Player::HAND_ELEVEN_PLAY;
-    ShowBallonPlayer(0, 0, Player::HAND_ELEVEN_PLAY);
+    ShowBallonPlayer(0, 0, Speech::PLAY_HAND_ELEVEN);
     driver->WaitRequestOrAnswer(3);
     HidePanelPartnerCards();
 }
@@ -431,7 +408,7 @@ void UIView::BtnRunHandEleven(engine::GameObject* obj) {
         return;
     }
     game->Players.front()->AnswerHandEleven = Player::HAND_ELEVEN_RUN;
-    ShowBallonPlayer(0, 0, Player::HAND_ELEVEN_RUN);
+    ShowBallonPlayer(0, 0, Speech::RUN_HAND_ELEVEN);
     driver->WaitRequestOrAnswer(3);
     HidePanelPartnerCards();
 }
@@ -472,43 +449,42 @@ void UIView::UpdateTxtBallon(int valueMatch, int who, int numMsg) {
     engine::TextPart& label = text.AddText();
     engine::ImagePart& back = image.AddImage();
     switch (numMsg) {
-        case 0:
-        case Player::HAND_ELEVEN_RUN:
+        case Speech::RUN:
+        case Speech::RUN_HAND_ELEVEN:
             label.value = Translate::DisagreeChallenge();
             back.color = engine::Color::Red();
             label.color = engine::Color::White();
             break;
-        case 1:
-        case Player::HAND_ELEVEN_PLAY:
+        case Speech::ACCEPT:
+        case Speech::PLAY_HAND_ELEVEN:
             label.value = Translate::AgreeChallenge();
             back.color = engine::Color::Green();
             label.color = engine::Color::Black();
             break;
-        case 2:
+        case Speech::RAISE: {
             back.color = BALLON_RAISE;
             label.color = engine::Color::Black();
-            switch (valueMatch) {
-                case 1:
-                    label.value = Translate::Six() + "!!!";
-                    if (Sfx())
+            const Stake::Call raise = Stake::RaiseFrom(valueMatch);
+            label.value = raise == Stake::Call::None ? "RETRUCO" : CallText(raise);
+            label.value += "!!!";
+            if (Sfx()) {
+                switch (raise) {
+                    case Stake::Call::Six:
                         Sfx()->AnswerSix(who);
-                    break;
-                case 3:
-                    label.value = Translate::Nine() + "!!!";
-                    if (Sfx())
+                        break;
+                    case Stake::Call::Nine:
                         Sfx()->AnswerNine(who);
-                    break;
-                case 6:
-                    label.value = Translate::Twelve() + "!!!";
-                    if (Sfx())
+                        break;
+                    case Stake::Call::Twelve:
                         Sfx()->AnswerTwelve(who);
-                    break;
-                default:
-                    label.value = "RETRUCO!!!";
-                    break;
+                        break;
+                    default:
+                        break;
+                }
             }
             break;
-        case 100:
+        }
+        case Speech::CALL:
             label.value = "TRUCO!!!";
             back.color = engine::Color::White();
             label.color = engine::Color::Black();

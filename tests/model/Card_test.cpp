@@ -142,10 +142,32 @@ TEST(Card, TrumpRuleFollowsTheTurnedCard) {
         {"D7", false, "H7", 3},  {"C2", false, "S3", 11}, {"CJ", true, "SK", 11},
     };
     for (const auto& c : cases) {
+        const Card turned(c.turned);
+        const bool trump = c.points >= 10;
         Card card(c.card);
-        card.IsTrump(Card(c.turned), c.clean);
+        EXPECT_EQ(card.HasTrumpValue(turned, c.clean), trump) << c.card << " under " << c.turned;
+        EXPECT_FALSE(card.IsMarkedTrump()) << c.card << " is not marked before IsTrump";
+        card.IsTrump(turned, c.clean);
         EXPECT_EQ(card.Points(), c.points)
             << c.card << " under " << c.turned << (c.clean ? " clean" : "");
+        EXPECT_EQ(card.IsMarkedTrump(), trump) << c.card << " under " << c.turned;
+        card.Hide();
+        EXPECT_FALSE(card.IsMarkedTrump()) << "a card played face down is no trump";
+    }
+}
+
+TEST(Card, TheTrumpValueIsTheNextOneUpAndThe3WrapsToTheLowestOfTheDeck) {
+    const struct {
+        const char* turned;
+        bool clean;
+        int value;
+    } cases[] = {
+        {"S3", false, 4}, {"S3", true, 8}, {"HK", false, 11}, {"C2", true, 13},
+        {"D7", false, 8}, {"CQ", true, 9}, {"H4", false, 5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Card::TrumpValue(Card(c.turned), c.clean), c.value)
+            << c.turned << (c.clean ? " clean" : "");
     }
 }
 

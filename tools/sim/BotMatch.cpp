@@ -12,13 +12,12 @@
 #include "model/Round.h"
 #include "model/SeatView.h"
 #include "model/Seats.h"
+#include "model/Stake.h"
 
 namespace truco::sim {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr int CLEAN_DECK_LOWEST = 8;  // the Q
 
 // SplitMix64's finaliser: seeds made from neighbouring numbers are unrelated.
 std::uint64_t Mix(std::uint64_t z) {
@@ -43,33 +42,25 @@ std::string SeatName(int seat) {
     return "seat " + std::to_string(seat) + " (" + PairName(seat) + ")";
 }
 
-// The name of the call a value being answered stands for.
+// The name of the call made from the value of the hand being answered.
 const char* CallName(int valueBeingAnswered) {
-    switch (valueBeingAnswered) {
-        case 1:
+    switch (Stake::CallFrom(valueBeingAnswered)) {
+        case Stake::Call::Truco:
             return "truco";
-        case 3:
+        case Stake::Call::Six:
             return "six";
-        case 6:
+        case Stake::Call::Nine:
             return "nine";
         default:
             return "twelve";
     }
 }
 
-// The value the turned card makes trump: the next one up, the 3 wrapping to the lowest value.
-int TrumpValue(const Card& turnCard, bool cleanDeck) {
-    const int next = turnCard.ValueOfOrder() + 1;
-    if (next <= Card::MAX_VALUE)
-        return next;
-    return cleanDeck ? CLEAN_DECK_LOWEST : Card::MIN_VALUE;
-}
-
 std::string CardText(const Card& card) {
     std::string text = card.ToString();
     if (card.Hidden)
         text += " face down";
-    else if (card.Points() >= 10)
+    else if (card.IsMarkedTrump())
         text += " trump";
     return text;
 }
@@ -304,7 +295,7 @@ void BotMatch::LogDeal() {
     const Truco& game = *_game;
     *_log << "Hand " << game.Matches() << ": dealer " << SeatName(game.WhoShuffle())
           << ", turned card " << game.TurnCard().ToString() << " (trumps: the "
-          << Card::ValueCardToString(TrumpValue(game.TurnCard(), game.TypeDeckClean()))
+          << Card::ValueCardToString(Card::TrumpValue(game.TurnCard(), game.TypeDeckClean()))
           << "s), Blue " << game.TeamBlue() << " x Red " << game.TeamRed();
     if (game.IsHandEleven())
         *_log << ", hand of eleven";

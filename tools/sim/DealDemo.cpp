@@ -52,7 +52,7 @@ int DealDemo(std::ostream& out, std::optional<std::uint64_t> seed, bool cleanDec
         out << (seat % 2 == 0 ? Translate::TeamBlue() : Translate::TeamRed()) << " " << seat << ":";
         for (const auto& card : hand) {
             out << ' ' << card.ToString();
-            if (card.Points() >= 10)
+            if (card.IsMarkedTrump())
                 trumps += " " + card.ToString();
         }
         out << "\n";

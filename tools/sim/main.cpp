@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     app.add_option("--language", language,
                    "Language of the texts: 0 English, 1 Portuguese, 2 Spanish, 3 French, 4 "
                    "Italian, 5 German")
-        ->check(CLI::Range(0, 5));
+        ->check(CLI::Range(0, truco::Translate::LANGUAGE_COUNT - 1));
     app.add_option("-n,--matches", matches,
                    "Number of bots-only matches (of deal pairs with --duplicate)")
         ->check(CLI::NonNegativeNumber);
