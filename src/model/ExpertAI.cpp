@@ -10,6 +10,7 @@
 #include "model/Player.h"
 #include "model/SeatView.h"
 #include "model/Seats.h"
+#include "model/Stake.h"
 
 namespace truco {
 namespace {
@@ -34,11 +35,6 @@ constexpr int HAND_ELEVEN_VALUE = 3;
 
 double ByStrength(const std::array<double, 4>& table, int strength) {
     return table[static_cast<std::size_t>(std::clamp(strength, 0, 3))];
-}
-
-// The value a call or a raise asks: 1 -> 3 -> 6 -> 9 -> 12.
-int Raised(int value) {
-    return value == 1 ? 3 : std::min(value + 3, MatchOdds::WINNING_SCORE);
 }
 
 // The chance of the match after the hand is played out at `value` and won or lost.
@@ -175,8 +171,8 @@ bool ExpertAI::WantsToCall(const SeatView& view) {
         return false;
     const int pair = Seats::Pair(view.Seat());
     const int value = view.Value();
-    const int accepted = Raised(value);
-    const int reRaised = Raised(accepted);
+    const int accepted = Stake::Next(value);
+    const int reRaised = Stake::Next(accepted);
     const int first = Seats::NextToPlay(view.Seat());
     const int second = Seats::Partner(first);
 
@@ -244,8 +240,8 @@ Card ExpertAI::ChooseCard(const SeatView& view) {
 int ExpertAI::Answer(const SeatView& view) {
     const int pair = Seats::Pair(view.Seat());
     const int value = view.Value();
-    const int accepted = Raised(value);
-    const int reRaised = Raised(accepted);
+    const int accepted = Stake::Next(value);
+    const int reRaised = Stake::Next(accepted);
     const int first = (view.Seat() + 1) % Seats::COUNT;
     const int second = Seats::Partner(first);
 

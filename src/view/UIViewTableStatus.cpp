@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "model/DateTimeExtension.h"
 #include "model/GameException.h"
+#include "model/Stake.h"
 #include "model/Truco.h"
 #include "profile/Achievement.h"
 #include "profile/DataUser.h"
@@ -166,7 +167,7 @@ void UIView::UpdatePanelStatusGame(Truco& game, GameClock::TimePoint startTime) 
 void UIView::UpdateValueHand(const Truco& game) {
     engine::GameObject& value = Find("txtValueOfHand");
     value.SetText("+" + std::to_string(game.ValueMatch));
-    value.AddText().color = game.ValueMatch == 1 ? engine::Color::White() : engine::Color::Yellow();
+    value.AddText().color = game.ValueMatch == Stake::DEALT ? engine::Color::White() : engine::Color::Yellow();
 }
 
 void UIView::UpdateTimer(int valueTimer, int timeStart) {
