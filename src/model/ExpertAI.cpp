@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "model/GameException.h"
 #include "model/Human.h"
@@ -32,6 +33,38 @@ constexpr std::array<double, 4> ACCEPT_CHANCE = {0.1, 0.5, 0.9, 1.0};
 constexpr double RAISE_SHARE_WHEN_STRONG = 0.4;
 constexpr int RAISES_FROM_STRENGTH = 2;
 constexpr int HAND_ELEVEN_VALUE = 3;
+
+// How often a player puts down the card a sensible player would (SensibleCard), the rest going
+// to its other cards.
+constexpr double SENSIBLE_SHARE = 0.75;
+// A partner's card this high on top of the trick is left to win it.
+constexpr int SAFE_ON_TOP_ABOVE = 6;
+
+// The card most players put down from `held` on the trick so far: the highest to lead; the
+// lowest when the partner holds the trick (when last, or with a card above a K); else the
+// cheapest card that wins when last, the highest when others follow; the lowest when nothing
+// wins.
+int SensibleCard(const std::vector<int>& held, std::span<const SeatView::PlayedCard> before,
+                 int seat) {
+    const int highest = *std::max_element(held.begin(), held.end());
+    const int lowest = *std::min_element(held.begin(), held.end());
+    if (before.empty())
+        return highest;
+    const auto top =
+        std::max_element(before.begin(), before.end(),
+                         [](const auto& a, const auto& b) { return a.Points < b.Points; });
+    const bool last = before.size() == 3;
+    if (Seats::ArePartners(top->Seat, seat) && (last || top->Points > SAFE_ON_TOP_ABOVE))
+        return lowest;
+    int cheapestWinner = -1;
+    for (const int points : held) {
+        if (points > top->Points && (cheapestWinner < 0 || points < cheapestWinner))
+            cheapestWinner = points;
+    }
+    if (cheapestWinner < 0)
+        return lowest;
+    return last ? cheapestWinner : highest;
+}
 
 double ByStrength(const std::array<double, 4>& table, int strength) {
     return table[static_cast<std::size_t>(std::clamp(strength, 0, 3))];
@@ -115,6 +148,7 @@ std::vector<ExpertAI::Deal> ExpertAI::DealUnseen(const SeatView& view) {
             std::swap(pool[i], pool[pick]);
             deal.Held[static_cast<std::size_t>(hidden[i])].push_back(pool[i]);
         }
+        deal.Weight = PlayLikelihood(view, deal);
     }
     return deals;
 }
@@ -155,6 +189,39 @@ int ExpertAI::Strength(const SeatView& view, const Deal& deal, int seat) const {
             ++strength;
     }
     return strength;
+}
+
+// Each card another seat put down face up, weighed by how likely it was from the cards this
+// deal gives that seat at the time (what it holds now and what it has played since).
+double ExpertAI::PlayLikelihood(const SeatView& view, const Deal& deal) const {
+    double likelihood = 1.0;
+    const auto tricks = view.Tricks();
+    std::vector<int> held;
+    for (std::size_t t = 0; t < tricks.size(); ++t) {
+        const auto& cards = tricks[t].Cards;
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            const SeatView::PlayedCard& played = cards[i];
+            if (played.Seat == view.Seat() || played.FaceDown)
+                continue;
+            held = deal.Held[static_cast<std::size_t>(played.Seat)];
+            for (std::size_t later = t; later < tricks.size(); ++later) {
+                for (const SeatView::PlayedCard& card : tricks[later].Cards) {
+                    if (card.Seat == played.Seat && !card.FaceDown)
+                        held.push_back(card.Points);
+                }
+            }
+            std::sort(held.begin(), held.end());
+            held.erase(std::unique(held.begin(), held.end()), held.end());
+            const int others = static_cast<int>(held.size()) - 1;
+            if (others == 0)
+                continue;
+            const std::span<const SeatView::PlayedCard> before(cards.data(), i);
+            likelihood *= SensibleCard(held, before, played.Seat) == played.Points
+                              ? SENSIBLE_SHARE
+                              : (1 - SENSIBLE_SHARE) / others;
+        }
+    }
+    return likelihood;
 }
 
 double ExpertAI::CallLikelihood(const SeatView& view, const Deal& deal) const {
@@ -249,7 +316,7 @@ int ExpertAI::Answer(const SeatView& view) {
     double raise = 0;
     double total = 0;
     for (Deal& deal : DealUnseen(view)) {
-        deal.Weight = CallLikelihood(view, deal);
+        deal.Weight *= CallLikelihood(view, deal);
         const bool won = Position(view, deal).Solve(pair);
         const double runBoth =
             (1 - AcceptChance(view, deal, first)) * (1 - AcceptChance(view, deal, second));

@@ -15,7 +15,8 @@ class Truco;
 
 // The strong computer player. It decides only on what its seat may know (a SeatView): for
 // every decision it deals the unseen cards many times in ways that agree with what it has
-// seen, weighing each deal by how likely the other pair's calls make it, plays each deal out
+// seen, weighing each deal by how likely the cards played and the calls made make it, plays
+// each deal out
 // with every card face up, and takes the move with the best chance of winning the match (not
 // the hand: the points a hand gives are weighed by the score they lead to).
 class ExpertAI {
@@ -49,6 +50,7 @@ class ExpertAI {
     std::vector<Deal> DealUnseen(const SeatView& view);
     OpenHand Position(const SeatView& view, const Deal& deal) const;
     double CallLikelihood(const SeatView& view, const Deal& deal) const;
+    double PlayLikelihood(const SeatView& view, const Deal& deal) const;
     double AcceptChance(const SeatView& view, const Deal& deal, int seat) const;
     int Strength(const SeatView& view, const Deal& deal, int seat) const;
 
