@@ -7,6 +7,7 @@
 #include "controller/TableFixture.h"
 #include "model/Human.h"
 #include "profile/DataUser.h"
+#include "view/UIViewTableColors.h"
 
 namespace truco {
 namespace {
@@ -257,6 +258,20 @@ TEST_P(HandOfElevenTest, WhenTheOpponentsAreAtElevenTheyDecideAndThePersonWaits)
     EXPECT_FALSE(Interactable("btnTruco")) << "a hand of eleven is closed to calls";
 }
 
+// Blue at 10 gains the point of Red's refusal and is at 11 itself: the hand still shows it
+// as Blue's.
+TEST_P(HandOfElevenTest, ThePointOfARefusedHandOfElevenIsShownForThePairThatGainsIt) {
+    DealWithScores(10, 11);
+    ASSERT_TRUE(RunUntil([&] { return Game().Status != Status::Analysing; }, 10));
+    const bool bothRan = Game().Players[1]->AnswerHandEleven == Player::HAND_ELEVEN_RUN &&
+                         Game().Players[3]->AnswerHandEleven == Player::HAND_ELEVEN_RUN;
+    if (!bothRan) {
+        GTEST_SKIP() << "Red plays this hand of eleven";
+    }
+    EXPECT_EQ(Game().TeamBlue(), 11);
+    EXPECT_EQ(Object("imgBackValueOfHand").AddImage().color, TEAM_BLUE);
+}
+
 INSTANTIATE_TEST_SUITE_P(Deals, HandOfElevenTest, testing::Range<std::uint64_t>(1, 9));
 
 }  // namespace
@@ -298,6 +313,49 @@ TEST_F(GameControllerTest, KeysAreTakenByAnAdvertOnScreen) {
     screen->Press(engine::Key::Space);
     screen->StepFrame();
     EXPECT_EQ(Game().Status, Status::Paused);
+}
+
+}  // namespace
+}  // namespace truco
+
+namespace truco {
+namespace {
+
+class PersonAnswersTest : public GameControllerTest {
+  protected:
+    PersonAnswersTest() : GameControllerTest(21) {}
+};
+
+// An answer the rules refuse (a stale raise of twelve) shows its message and is dropped, so
+// the person answers the same call again.
+TEST_F(PersonAnswersTest, ARefusedAnswerIsDroppedAndThePersonAnswersAgain) {
+    bool called = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (!called && Game().Status == Status::Playing && View().EnableHumanPlayed &&
+                Interactable("btnTruco")) {
+                called = true;
+                screen->Click("btnTruco");
+            }
+            return Game().Status == Status::Answering && Game().RoundInPlay().WhoAnswer == 0 &&
+                   Interactable("btnAgree");
+        },
+        120));
+    Game().ValueMatch = 9;
+    Game().LocalHuman().AnswerTruco = Human::ANSWER_RAISE;
+    screen->StepFrame();
+    EXPECT_EQ(Object("imgBackException").Scale().x, 1);
+    EXPECT_EQ(Game().LocalHuman().AnswerTruco, Human::ANSWER_NONE);
+    EXPECT_EQ(Game().Status, Status::Answering);
+    EXPECT_EQ(Game().ValueMatch, 9);
+
+    screen->StepFrame();
+    ASSERT_TRUE(Interactable("btnAgree"));
+    screen->Click("btnAgree");
+    screen->StepFrame();
+    EXPECT_EQ(Game().Status, Status::Playing);
+    EXPECT_EQ(Game().ValueMatch, 12);
+    EXPECT_TRUE(Game().IsTruco);
 }
 
 }  // namespace
