@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "model/GameException.h"
 #include "model/Random.h"
 
 namespace truco {
@@ -47,16 +50,21 @@ TEST(Deck, ShuffleKeepsEveryCardOnce) {
     }
 }
 
-// The pile shuffle written the plain way, card by card, with the same draws in the same order.
-// The deck's own shuffle is tuned for speed and must give exactly this order.
-std::vector<int> PlainPileShuffle(std::vector<int> deck, int passes) {
+// The pile shuffle written the plain way, card by card: five piles, a draw of 0 to 2 for where
+// each card is taken and one of 0 to 4 for its pile, and gathering draws among all five piles,
+// drawing again on an empty one. middleOf says which card is the middle one, so that a slightly
+// wrong procedure can be written with it too.
+std::vector<int> PlainPileShuffle(
+    std::vector<int> deck, int passes,
+    std::size_t (*middleOf)(std::size_t) = [](std::size_t size) { return (size - 1) / 2; }) {
     std::array<std::vector<int>, 5> piles;
     for (int pass = 0; pass < passes; ++pass) {
         while (!deck.empty()) {
             const int where = Random::Range(0, 3);
-            const std::size_t index = where == 0   ? deck.size() - 1
-                                      : where == 1 ? (deck.size() - 1) / 2
-                                                   : 0;
+            const std::size_t index = where == 0 ? deck.size() - 1
+                                      : where == 1
+                                          ? std::min(middleOf(deck.size()), deck.size() - 1)
+                                          : 0;
             const int card = deck[index];
             deck.erase(deck.begin() + static_cast<std::ptrdiff_t>(index));
             piles[static_cast<std::size_t>(Random::Range(0, 5))].push_back(card);
@@ -75,22 +83,100 @@ std::vector<int> PlainPileShuffle(std::vector<int> deck, int passes) {
     return deck;
 }
 
-TEST(Deck, ShuffleDrawsLikeThePlainPileShuffle) {
+// How often card i ended at place j, over many shuffles.
+using PlaceTable = std::vector<std::vector<int>>;
+
+template <typename ShuffleIds>
+PlaceTable Places(std::size_t cards, int shuffles, ShuffleIds shuffle) {
+    PlaceTable table(cards, std::vector<int>(cards));
+    std::vector<int> ids(cards);
+    for (std::size_t i = 0; i < cards; ++i)
+        ids[i] = static_cast<int>(i);
+    for (int s = 0; s < shuffles; ++s) {
+        const std::vector<int> order = shuffle(ids);
+        for (std::size_t place = 0; place < order.size(); ++place)
+            ++table[static_cast<std::size_t>(order[place])][place];
+    }
+    return table;
+}
+
+// Chi-square of two samples of the same size: each cell that either sample reached adds
+// (a - b)^2 / (a + b), which has mean 1 and variance 2 - 2 / (a + b) when both samples come
+// from one distribution. The result is how many standard deviations the sum lies above that.
+double ChiSquareExcess(const PlaceTable& a, const PlaceTable& b) {
+    double chiSquare = 0;
+    double mean = 0;
+    double variance = 0;
+    for (std::size_t card = 0; card < a.size(); ++card) {
+        for (std::size_t place = 0; place < a.size(); ++place) {
+            const double n = a[card][place] + b[card][place];
+            if (n == 0)
+                continue;
+            const double d = a[card][place] - b[card][place];
+            chiSquare += d * d / n;
+            mean += 1;
+            variance += 2 - 2 / n;
+        }
+    }
+    return (chiSquare - mean) / std::sqrt(variance);
+}
+
+std::vector<int> DeckShuffle(const std::vector<int>& ids, int passes) {
+    Deck deck;
+    deck.Cards.resize(ids.size(), deck.Cards.front());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        deck.Cards[i].Owner = ids[i];  // Owner carries the card's starting place through
+    deck.Shuffle(passes);
+    std::vector<int> order;
+    for (const auto& card : deck.Cards)
+        order.push_back(card.Owner);
+    return order;
+}
+
+// The deck's shuffle is written for speed and draws differently from the plain procedure, so
+// the two are compared by what they make: where each card ends, after one, two and three
+// passes (the first passes show the most structure), for the full deck, the clean deck and
+// tiny ones.
+TEST(Deck, ShufflePlacesCardsLikeThePlainPileShuffle) {
+    // Small decks are cheap, and their differences show only in many shuffles.
     struct Case {
         std::size_t cards;
         int passes;
+        int shuffles;
     };
-    for (const auto c : {Case{40, 1}, Case{40, 999}, Case{24, 50}, Case{1, 3}, Case{2, 3},
-                         Case{3, 7}, Case{0, 3}}) {
-        Deck deck;
-        deck.Cards.erase(deck.Cards.begin() + static_cast<std::ptrdiff_t>(c.cards),
-                         deck.Cards.end());
+    for (const auto c : {Case{40, 1, 6000}, Case{40, 2, 6000}, Case{40, 3, 6000},
+                         Case{24, 1, 20000}, Case{24, 2, 6000}, Case{7, 1, 40000},
+                         Case{3, 1, 20000}, Case{2, 2, 20000}, Case{1, 3, 1000}}) {
         Random::Seed(c.cards * 1000 + static_cast<std::uint64_t>(c.passes));
-        const auto expected = PlainPileShuffle(Ids(deck), c.passes);
-        Random::Seed(c.cards * 1000 + static_cast<std::uint64_t>(c.passes));
-        deck.Shuffle(c.passes);
-        EXPECT_EQ(Ids(deck), expected) << c.cards << " cards, " << c.passes << " passes";
+        const auto plain = Places(c.cards, c.shuffles, [&](const std::vector<int>& ids) {
+            return PlainPileShuffle(ids, c.passes);
+        });
+        const auto fast = Places(c.cards, c.shuffles, [&](const std::vector<int>& ids) {
+            return DeckShuffle(ids, c.passes);
+        });
+        EXPECT_LT(ChiSquareExcess(plain, fast), 5.0)
+            << c.cards << " cards, " << c.passes << " passes";
     }
+}
+
+// The comparison above must be able to fail: taking the card just after the middle instead of
+// the middle one is told apart after a pass.
+TEST(Deck, PlaceComparisonTellsASlightlyWrongShuffleApart) {
+    constexpr int SHUFFLES = 6000;
+    Random::Seed(77);
+    const auto plain =
+        Places(40, SHUFFLES, [](const std::vector<int>& ids) { return PlainPileShuffle(ids, 1); });
+    const auto offByOne = Places(40, SHUFFLES, [](const std::vector<int>& ids) {
+        return PlainPileShuffle(ids, 1, [](std::size_t size) { return size / 2; });
+    });
+    std::printf("off z=%.2f\n", ChiSquareExcess(plain, offByOne));
+    EXPECT_GT(ChiSquareExcess(plain, offByOne), 10.0);
+}
+
+TEST(Deck, ShuffleOfTooManyCardsIsRefused) {
+    Deck deck;
+    deck.Cards.resize(5000, deck.Cards.front());
+    EXPECT_THROW(deck.Shuffle(1), GameException);
 }
 
 TEST(Deck, ShuffleOfZeroPassesIsThreePasses) {
