@@ -30,7 +30,7 @@ FileStamp StampOf(const std::string& path) {
 
 class GameControllerTest : public TableFixture {
   protected:
-    explicit GameControllerTest(std::uint64_t seed = 7) : TableFixture(seed) {}
+    explicit GameControllerTest(std::uint64_t seed = 10) : TableFixture(seed) {}
 
     // The person's side of the table, played by clicks on the objects by name, as a touch would:
     // answer calls, decide a hand of eleven, call truco once a match, and play the first card.
