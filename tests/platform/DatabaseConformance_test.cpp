@@ -13,8 +13,13 @@
 #include "DbAwait.h"
 #include "DbPairing.h"
 #include "platform/database/FaultyRealtimeDatabase.h"
+#include "platform/database/HttpRealtimeDatabase.h"
 #include "platform/database/MemoryRealtimeDatabase.h"
 #include "platform/database/ThreadDbScheduler.h"
+#include "platform/signin/HttpSignInService.h"
+#ifdef TRUCO_TEST_SERVER
+#include "support/TrucoDbServer.h"
+#endif
 
 namespace truco::testing_db {
 namespace {
@@ -38,11 +43,38 @@ class PerfectNetworkPairing final : public DbPairing {
                                      std::make_shared<ThreadDbScheduler>(), DbFaultPlan::None()};
 };
 
+#ifdef TRUCO_TEST_SERVER
+// The HTTP client signed in on a real truco-db of its own, started on a free loopback port.
+class HttpPairing final : public DbPairing {
+  public:
+    explicit HttpPairing(TrucoDbServer::StoreKind store)
+        : _server(TrucoDbServer::Options{store, {}, {}}),
+          _signIn(std::make_shared<HttpSignInService>(_server.BaseUrl())) {
+        const auto signedIn = AwaitSignIn(*_signIn);
+        if (signedIn.Kind != SignInOutcomeKind::Completed)
+            throw std::runtime_error("no sign-in on the test server: " + signedIn.Error);
+        _database = std::make_unique<HttpRealtimeDatabase>(_server.BaseUrl(), _signIn);
+    }
+    RealtimeDatabase& Database() override { return *_database; }
+
+  private:
+    TrucoDbServer _server;
+    std::shared_ptr<HttpSignInService> _signIn;
+    std::unique_ptr<HttpRealtimeDatabase> _database;
+};
+#endif
+
 std::vector<PairingCase> Pairings() {
     std::vector<PairingCase> pairings{
         {"MemoryTree", [] { return std::make_unique<MemoryPairing>(); }},
         {"MemoryTreeBehindPerfectNetwork",
          [] { return std::make_unique<PerfectNetworkPairing>(); }},
+#ifdef TRUCO_TEST_SERVER
+        {"HttpOnServerInMemory",
+         [] { return std::make_unique<HttpPairing>(TrucoDbServer::StoreKind::Memory); }},
+        {"HttpOnServerWithSqlite",
+         [] { return std::make_unique<HttpPairing>(TrucoDbServer::StoreKind::Sqlite); }},
+#endif
     };
     return pairings;
 }
@@ -265,13 +297,27 @@ TEST_P(DatabaseConformance, AConditionalWriteAppliesOnlyOverTheVersionItSaw) {
     EXPECT_EQ(Get(path).Snapshot.GetRawJsonValue(), InKeyOrder(joined));
 }
 
-TEST_P(DatabaseConformance, AnUnconditionalWriteMovesTheVersionOn) {
+TEST_P(DatabaseConformance, AVersionFollowsTheValueSoOnlyARealChangeConflicts) {
     const std::string path = RoomPath() + "/InfoRoom";
-    MustSetRaw(path, RoomJson(Room()));
+    const std::string waiting = RoomJson(Room());
+    std::string ready = waiting;
+    ready.replace(ready.find(R"("Waiting")"), 9, R"("Ready")");
+
+    MustSetRaw(path, waiting);
     const std::string seen = Get(path).Snapshot.Version();
-    MustSetRaw(path, RoomJson(Room()));
-    EXPECT_TRUE(SetIf(path, RoomJson(Room()), seen).IsConflict())
-        << "another device's write in between must be noticed even when it wrote the same text";
+    MustSetRaw(path, waiting);
+    EXPECT_EQ(Get(path).Snapshot.Version(), seen) << "the same value written again";
+
+    MustSetRaw(path, ready);
+    const auto overLostChange = SetIf(path, waiting, seen);
+    EXPECT_TRUE(overLostChange.IsConflict()) << "another device's change must not be lost";
+    EXPECT_EQ(overLostChange.Snapshot.GetRawJsonValue(), InKeyOrder(ready));
+
+    MustSetRaw(MatchPath() + "/TurnCard", R"("C4")");
+    EXPECT_NE(Get(RoomPath()).Snapshot.Version(), "0");
+    const std::string room = Get(RoomPath()).Snapshot.Version();
+    MustSetRaw(MatchPath() + "/TurnCard", R"("D7")");
+    EXPECT_NE(Get(RoomPath()).Snapshot.Version(), room) << "a change below a node changes it";
 }
 
 TEST_P(DatabaseConformance, ChildOfEachPicksOneChildOfEveryRoom) {

@@ -10,6 +10,7 @@
 
 #include "platform/database/DbOutcome.h"
 #include "platform/database/RealtimeDatabase.h"
+#include "platform/signin/SignInService.h"
 
 namespace truco::testing_db {
 
@@ -34,6 +35,17 @@ inline Answer Await(const std::function<void(RealtimeDatabase::Continuation)>& r
     auto future = promise->get_future();
     if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
         throw std::runtime_error("no answer came");
+    return future.get();
+}
+
+// Signs in anonymously and waits for the outcome, with the same bound.
+inline SignInOutcome AwaitSignIn(SignInService& service) {
+    auto promise = std::make_shared<std::promise<SignInOutcome>>();
+    service.SignInAnonymously(
+        [promise](const SignInOutcome& outcome) { promise->set_value(outcome); });
+    auto future = promise->get_future();
+    if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+        throw std::runtime_error("no answer came to the sign-in");
     return future.get();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/database/MemoryJsonTree.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -9,6 +10,20 @@ namespace {
 
 bool IsEmptyContainer(const nlohmann::json& value) {
     return (value.is_object() || value.is_array()) && value.empty();
+}
+
+// FNV-1a over the text: the same on every run, so a replayed match sees the same versions.
+std::string Digest(const std::string& text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string digest(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        digest[static_cast<std::size_t>(i)] = HEX[hash & 0xf];
+    return digest;
 }
 
 }  // namespace
@@ -22,12 +37,11 @@ nlohmann::json MemoryJsonTree::Node::ToJson() const {
     return object;
 }
 
-MemoryJsonTree::Node MemoryJsonTree::MakeNode(const nlohmann::json& value, std::uint64_t version) {
+MemoryJsonTree::Node MemoryJsonTree::MakeNode(const nlohmann::json& value) {
     Node node;
-    node.version = version;
     if (value.is_object()) {
         for (const auto& [key, child] : value.items()) {
-            Node made = MakeNode(child, version);
+            Node made = MakeNode(child);
             if (made.Exists())
                 node.children.emplace(key, std::move(made));
         }
@@ -35,6 +49,14 @@ MemoryJsonTree::Node MemoryJsonTree::MakeNode(const nlohmann::json& value, std::
         node.leaf = value;
     }
     return node;
+}
+
+DbSnapshot MemoryJsonTree::SnapshotOf(const std::string& key, const nlohmann::json& value) {
+    if (value.is_null())
+        return DbSnapshot(key, "null", "0");
+    std::string text = value.dump();
+    std::string version = Digest(text);
+    return DbSnapshot(key, std::move(text), std::move(version));
 }
 
 const MemoryJsonTree::Node* MemoryJsonTree::Find(const DbPath& path) const {
@@ -49,24 +71,20 @@ const MemoryJsonTree::Node* MemoryJsonTree::Find(const DbPath& path) const {
 }
 
 DbSnapshot MemoryJsonTree::SnapshotOf(const DbPath& path) const {
-    const Node* node = Find(path);
-    if (node == nullptr) {
-        // A path into an array reads the element, as the hosted tree does.
-        if (path.IsRoot())
-            return DbSnapshot(path.LastKey(), "null", "0");
+    if (const Node* node = Find(path))
+        return SnapshotOf(path.LastKey(), node->ToJson());
+    // A path into an array reads the element, as the hosted tree does.
+    if (!path.IsRoot()) {
         const Node* parent = Find(path.Parent());
-        if (parent != nullptr && parent->leaf.is_array()) {
-            const std::string& key = path.LastKey();
-            if (key.find_first_not_of("0123456789") == std::string::npos && key.size() < 10) {
-                const std::size_t index = std::stoul(key);
-                if (index < parent->leaf.size() && !parent->leaf[index].is_null())
-                    return DbSnapshot(key, parent->leaf[index].dump(),
-                                      std::to_string(parent->version));
-            }
+        const std::string& key = path.LastKey();
+        if (parent != nullptr && parent->leaf.is_array() && key.size() < 10 &&
+            key.find_first_not_of("0123456789") == std::string::npos) {
+            const std::size_t index = std::stoul(key);
+            if (index < parent->leaf.size())
+                return SnapshotOf(key, parent->leaf[index]);
         }
-        return DbSnapshot(path.LastKey(), "null", "0");
     }
-    return DbSnapshot(path.LastKey(), node->ToJson().dump(), std::to_string(node->version));
+    return DbSnapshot(path.LastKey(), "null", "0");
 }
 
 DbSnapshot MemoryJsonTree::Read(const DbPath& path) const {
@@ -77,16 +95,15 @@ DbSnapshot MemoryJsonTree::Read(const DbPath& path) const {
 DbSnapshot MemoryJsonTree::ReadChildOfEach(const DbPath& path, const std::string& childKey) const {
     std::lock_guard lock(_mutex);
     const Node* node = Find(path);
-    if (node == nullptr || node->children.empty())
-        return DbSnapshot(path.LastKey(), "null", "0");
     nlohmann::json picked = nlohmann::json::object();
-    for (const auto& [key, child] : node->children) {
-        const auto grandchild = child.children.find(childKey);
-        if (grandchild != child.children.end())
-            picked[key] = grandchild->second.ToJson();
+    if (node != nullptr) {
+        for (const auto& [key, child] : node->children) {
+            const auto grandchild = child.children.find(childKey);
+            if (grandchild != child.children.end())
+                picked[key] = grandchild->second.ToJson();
+        }
     }
-    return DbSnapshot(path.LastKey(), picked.empty() ? "null" : picked.dump(),
-                      std::to_string(node->version));
+    return SnapshotOf(path.LastKey(), picked.empty() ? nlohmann::json() : picked);
 }
 
 DbSnapshot MemoryJsonTree::Write(const DbPath& path, const nlohmann::json& value) {
@@ -112,17 +129,15 @@ MemoryJsonTree::WriteResult MemoryJsonTree::WriteIf(const DbPath& path, const nl
 }
 
 DbSnapshot MemoryJsonTree::WriteLocked(const DbPath& path, const nlohmann::json& value) {
-    const std::uint64_t version = ++_lastVersion;
-    // Walk down, stamping every node above the target; a leaf on the way becomes an object
-    // (an array's elements become its children, keyed by index).
+    // Walk down; a leaf on the way becomes an object (an array's elements become its children,
+    // keyed by index).
     std::vector<std::pair<Node*, const std::string*>> trail;
     Node* node = &_root;
     for (const auto& key : path.Keys()) {
-        node->version = version;
         if (!node->leaf.is_null()) {
             if (node->leaf.is_array()) {
                 for (std::size_t i = 0; i < node->leaf.size(); ++i) {
-                    Node element = MakeNode(node->leaf[i], node->version);
+                    Node element = MakeNode(node->leaf[i]);
                     if (element.Exists())
                         node->children.emplace(std::to_string(i), element);
                 }
@@ -132,7 +147,7 @@ DbSnapshot MemoryJsonTree::WriteLocked(const DbPath& path, const nlohmann::json&
         trail.emplace_back(node, &key);
         node = &node->children[key];
     }
-    *node = MakeNode(value, version);
+    *node = MakeNode(value);
     // A node left without children is no node: prune upwards.
     for (auto step = trail.rbegin(); step != trail.rend(); ++step) {
         auto child = step->first->children.find(*step->second);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,10 +13,11 @@
 namespace truco {
 
 // One JSON tree held in the process, shared by every database client that plays on it (four
-// devices of a test match share one). Each node keeps the version of its last change: writing
-// a node changes it, everything under it and every node above it, which is what a conditional
-// write compares. As in the hosted tree, an object without children and an empty array are no
-// node at all, and a null child of an object written is left out. Safe from any thread.
+// devices of a test match share one). A node's version is a digest of its compact JSON text, as
+// the server's is: any change under the node changes it, and writing the same value again does
+// not, so a conditional write loses nothing that another device wrote. As in the hosted tree,
+// an object without children and an empty array are no node at all, and a null child of an
+// object written is left out. Safe from any thread.
 class MemoryJsonTree {
   public:
     enum class WriteResult { Written, Conflict };
@@ -37,20 +37,19 @@ class MemoryJsonTree {
     struct Node {
         nlohmann::json leaf;  // a string, number, bool or array; null for an object node
         std::map<std::string, Node> children;
-        std::uint64_t version = 0;
 
         bool Exists() const { return !leaf.is_null() || !children.empty(); }
         nlohmann::json ToJson() const;
     };
 
-    static Node MakeNode(const nlohmann::json& value, std::uint64_t version);
+    static Node MakeNode(const nlohmann::json& value);
+    static DbSnapshot SnapshotOf(const std::string& key, const nlohmann::json& value);
     const Node* Find(const DbPath& path) const;
     DbSnapshot SnapshotOf(const DbPath& path) const;
     DbSnapshot WriteLocked(const DbPath& path, const nlohmann::json& value);
 
     mutable std::mutex _mutex;
     Node _root;
-    std::uint64_t _lastVersion = 0;
 };
 
 }  // namespace truco

@@ -100,6 +100,7 @@ std::optional<SignInUser> HttpSignInService::Accept(const std::string& body,
             return std::nullopt;
         if (tokens.refreshToken.empty())
             tokens.refreshToken = _tokens->refreshToken;
+        ++_renewals;
     }
     tokens.generation = ++_generation;
     _tokens = std::move(tokens);
@@ -192,6 +193,11 @@ std::string HttpSignInService::IdToken(bool forceRefresh) {
     }
     // No answer or a passing failure: the old token may still be good.
     return _tokens->idToken;
+}
+
+unsigned HttpSignInService::Renewals() const {
+    std::lock_guard lock(_mutex);
+    return _renewals;
 }
 
 void HttpSignInService::Close() {

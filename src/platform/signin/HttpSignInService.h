@@ -33,6 +33,8 @@ class HttpSignInService final : public SignInService {
     void SignOut() override;
     std::string IdToken(bool forceRefresh) override;
 
+    // How many times an id token was renewed so far.
+    unsigned Renewals() const;
     // Cancels a sign-in on the way and stops the worker; later sign-ins are cancelled at once.
     void Close();
 
@@ -55,6 +57,7 @@ class HttpSignInService final : public SignInService {
     mutable std::mutex _mutex;
     std::optional<Tokens> _tokens;
     unsigned _generation = 0;
+    unsigned _renewals = 0;
     std::mutex _refreshing;  // one refresh at a time; the others take its token
     CurlWorker _worker;
 };
