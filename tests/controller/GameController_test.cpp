@@ -323,7 +323,7 @@ namespace {
 
 class PersonAnswersTest : public GameControllerTest {
   protected:
-    PersonAnswersTest() : GameControllerTest(21) {}
+    PersonAnswersTest() : GameControllerTest(3) {}
 };
 
 // An answer the rules refuse (a stale raise of twelve) shows its message and is dropped, so
