@@ -473,7 +473,10 @@ CommitResult RequestHandler::Commit(const WriteBatch& batch) {
 }
 
 RequestHandler::Answer RequestHandler::Error(int status, const std::string& message) {
-    return Answer{status, nlohmann::json{{"error", message}}.dump()};
+    // A message quotes what the client sent, cut short: a cut inside a UTF-8 sequence is
+    // replaced rather than failing the answer.
+    return Answer{status, nlohmann::json{{"error", message}}.dump(
+                              -1, ' ', false, nlohmann::json::error_handler_t::replace)};
 }
 
 RequestHandler::Response RequestHandler::ToResponse(const Request& request, Answer answer) {

@@ -35,6 +35,47 @@ std::optional<std::string> PercentDecoded(std::string_view text) {
     return decoded;
 }
 
+// Keys travel in JSON texts, which hold UTF-8 only.
+bool IsUtf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        unsigned least = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        unsigned code = lead & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = code << 6 | (next & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::string> TreeTarget::CheckKey(const std::string& key, std::size_t maxKeyBytes) {
@@ -43,6 +84,9 @@ std::optional<std::string> TreeTarget::CheckKey(const std::string& key, std::siz
     }
     if (key.size() > maxKeyBytes) {
         return "a key longer than " + std::to_string(maxKeyBytes) + " bytes";
+    }
+    if (!IsUtf8(key)) {
+        return "a key that is not UTF-8 text";
     }
     for (unsigned char c : key) {
         if (c < 0x20 || c == 0x7F) {

@@ -37,6 +37,8 @@ class HttpTestClient {
     std::string userId;
 
   private:
+    Reply SendOnce(const std::string& method, const std::string& target, const std::string& body,
+                   const std::map<std::string, std::string>& headers);
     std::map<std::string, std::string> Auth() const;
     void Connect();
 

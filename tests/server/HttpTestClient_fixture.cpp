@@ -52,6 +52,24 @@ void HttpTestClient::Connect() {
 HttpTestClient::Reply HttpTestClient::Send(const std::string& method, const std::string& target,
                                            const std::string& body,
                                            const std::map<std::string, std::string>& headers) {
+    // A kept-alive connection the server has closed meanwhile is opened again, once, as
+    // clients do when the server ends idle connections.
+    const bool reused = fd_ >= 0;
+    try {
+        return SendOnce(method, target, body, headers);
+    } catch (const std::runtime_error&) {
+        if (!reused) {
+            throw;
+        }
+        ::close(fd_);
+        fd_ = -1;
+        return SendOnce(method, target, body, headers);
+    }
+}
+
+HttpTestClient::Reply HttpTestClient::SendOnce(const std::string& method, const std::string& target,
+                                               const std::string& body,
+                                               const std::map<std::string, std::string>& headers) {
     if (fd_ < 0) {
         Connect();
     }

@@ -246,6 +246,8 @@ TEST(RulesOverHttpTest, RefusesWhatTheRulesRefuseWithAReason) {
         {"a key with a dollar", "GET", "/RoomsTruco08082021/Public/a$b.json", "", 400, "'$'"},
         {"an escaped slash", "GET", "/RoomsTruco08082021/Public/a%2Fb.json", "", 400, "'/'"},
         {"a control character", "GET", "/RoomsTruco08082021/Public/a%01b.json", "", 400, "control"},
+        {"a key that is no text", "PUT", "/RoomsTruco08082021/Public/a%C3%28/Match1/TurnCard.json",
+         R"("C4")", 400, "UTF-8"},
         {"an empty key", "GET", "/RoomsTruco08082021//x.json", "", 400, "empty key"},
         {"a key too long", "GET", "/RoomsTruco08082021/" + hugeKey + ".json", "", 400, "768"},
         {"a bad key inside the value", "PUT", kRoom + "/Match1.json", R"({"Hands":{"a[0]":1}})",
@@ -256,6 +258,11 @@ TEST(RulesOverHttpTest, RefusesWhatTheRulesRefuseWithAReason) {
         {"a body that is not JSON", "PUT", kRoom + "/Match1/TurnCard.json", "{C4", 400, "not JSON"},
         {"a bad card", "PUT", kRoom + "/Match1/TurnCard.json", R"("Z9")", 400,
          "'Z9' is not a card"},
+        // The message quotes the text cut short, here inside a two-byte letter.
+        {"a long card text of many-byte letters", "PUT", kRoom + "/Match1/TurnCard.json",
+         "\"x\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\"",
+         400, "is not a card"},
         {"outside the roots", "PUT", "/Elsewhere.json", "1", 403, "no writes"},
         {"reading the whole tree", "GET", "/.json", "", 403, "no reads"},
         {"another method", "OPTIONS", kRoom + ".json", "", 405, "GET, PUT"},

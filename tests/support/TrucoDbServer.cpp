@@ -163,7 +163,7 @@ void TrucoDbServer::Start() {
             port_ = static_cast<unsigned short>(port);
             return;
         }
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(5ms);
     }
     Kill();
     throw std::runtime_error("truco-db did not answer in time:\n" + Log());
