@@ -82,6 +82,9 @@ class FirebaseGeneral {
     std::shared_ptr<SignInService> Auth() const;
     // True once after the held room was found gone for good: the lobby screen is reset.
     bool TakeLobbyReset() { return _lobbyReset.exchange(false); }
+    // Requests whose answer has not been taken yet (repeated writes, which expect no answer,
+    // are not counted); 0 when the session is idle.
+    int RequestsUnderWay() const { return _life->UnderWay.load(); }
 
     // ---- Start-up and sign-in --------------------------------------------------------------
 
@@ -132,17 +135,19 @@ class FirebaseGeneral {
     std::function<void(Args...)> Guard(Body body) {
         auto life = _life;
         const std::uint64_t generation = _generation.load();
+        life->UnderWay.fetch_add(1);
         return [this, life, generation, body = std::move(body)](Args... args) mutable {
             std::vector<Later> later;
             {
                 std::lock_guard lock(life->Lock);
-                if (!life->Alive || _generation.load() != generation)
-                    return;
-                body(args...);
-                later.swap(_later);
+                if (life->Alive && _generation.load() == generation) {
+                    body(args...);
+                    later.swap(_later);
+                }
             }
             for (auto& work : later)
                 work();
+            life->UnderWay.fetch_sub(1);
         };
     }
     RealtimeDatabase::Continuation GuardDb(std::function<void(const DbOutcome&)> body) {
@@ -182,6 +187,7 @@ class FirebaseGeneral {
     struct Life {
         std::mutex Lock;
         bool Alive = true;
+        std::atomic<int> UnderWay{0};
     };
     struct Seat {
         std::string Name;
