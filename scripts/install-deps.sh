@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache clang clang-format clang-tidy pkg-config
+  build-essential cmake ninja-build ccache clang clang-format clang-tidy pkg-config libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libboost-dev libboost-system-dev libsqlite3-dev libcurl4-openssl-dev libsodium-dev libssl-dev

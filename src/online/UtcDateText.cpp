@@ -54,7 +54,9 @@ std::optional<GameClock::TimePoint> UtcDateText::Parse(std::string_view text) {
         return std::nullopt;
     const year_month_day date{year{*yearNumber}, std::chrono::month{static_cast<unsigned>(*month)},
                               day{static_cast<unsigned>(*dayOfMonth)}};
-    if (!date.ok() || *hour > 23 || *minute > 59 || *second > 59)
+    // The game's clock counts nanoseconds in 64 bits: years outside 1678-2261 do not fit it.
+    if (!date.ok() || *yearNumber < 1678 || *yearNumber > 2261 || *hour > 23 || *minute > 59 ||
+        *second > 59)
         return std::nullopt;
     return time_point_cast<GameClock::Duration>(sys_days{date} + hours{*hour} + minutes{*minute} +
                                                 seconds{*second});

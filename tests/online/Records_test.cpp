@@ -208,6 +208,9 @@ TEST(UtcDate, WritesAndReadsTheOneFormat) {
         "1/31/2026 23:59:59 ",
         "12/31/2026T23:59:59",
         "ab/cd/efgh ij:kl:mn",
+        // Beyond the game's clock (nanoseconds in 64 bits).
+        "12/31/3026 23:59:59",
+        "01/01/0001 00:00:00",
     };
     for (const char* text : refused)
         EXPECT_FALSE(UtcDateText::Parse(text).has_value()) << text;
