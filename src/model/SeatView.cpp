@@ -3,13 +3,12 @@
 #include "model/GameException.h"
 #include "model/Round.h"
 #include "model/Seats.h"
+#include "model/Stake.h"
 #include "model/TrickRules.h"
 #include "model/Truco.h"
 
 namespace truco {
 namespace {
-
-constexpr int HIGHEST_RAISABLE = 6;
 
 Card Marked(Card card, const Card& turnCard, bool cleanDeck) {
     card.IsTrump(turnCard, cleanDeck);
@@ -103,7 +102,7 @@ const SeatView::Trick* SeatView::TrickInPlay() const {
 }
 
 bool SeatView::CanRaise() const {
-    return _status == truco::Status::Answering && _value <= HIGHEST_RAISABLE;
+    return _status == truco::Status::Answering && Stake::CanRaise(_value);
 }
 
 }  // namespace truco
