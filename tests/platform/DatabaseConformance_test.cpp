@@ -17,9 +17,7 @@
 #include "platform/database/MemoryRealtimeDatabase.h"
 #include "platform/database/ThreadDbScheduler.h"
 #include "platform/signin/HttpSignInService.h"
-#ifdef TRUCO_TEST_SERVER
 #include "support/TrucoDbServer.h"
-#endif
 
 namespace truco::testing_db {
 namespace {
@@ -43,38 +41,44 @@ class PerfectNetworkPairing final : public DbPairing {
                                      std::make_shared<ThreadDbScheduler>(), DbFaultPlan::None()};
 };
 
-#ifdef TRUCO_TEST_SERVER
-// The HTTP client signed in on a real truco-db of its own, started on a free loopback port.
+// The HTTP client signed in on a real truco-db of its own, started on a free loopback port;
+// perhaps behind the fault wrapper, drawing no faults.
 class HttpPairing final : public DbPairing {
   public:
-    explicit HttpPairing(TrucoDbServer::StoreKind store)
+    explicit HttpPairing(TrucoDbServer::StoreKind store, bool behindFaultWrapper = false)
         : _server(TrucoDbServer::Options{store, {}, {}}),
           _signIn(std::make_shared<HttpSignInService>(_server.BaseUrl())) {
         const auto signedIn = AwaitSignIn(*_signIn);
         if (signedIn.Kind != SignInOutcomeKind::Completed)
             throw std::runtime_error("no sign-in on the test server: " + signedIn.Error);
-        _database = std::make_unique<HttpRealtimeDatabase>(_server.BaseUrl(), _signIn);
+        auto http = std::make_shared<HttpRealtimeDatabase>(_server.BaseUrl(), _signIn);
+        if (behindFaultWrapper) {
+            _database = std::make_shared<FaultyRealtimeDatabase>(
+                http, std::make_shared<ThreadDbScheduler>(), DbFaultPlan::None());
+        } else {
+            _database = http;
+        }
     }
+    ~HttpPairing() override { _database->Close(); }
     RealtimeDatabase& Database() override { return *_database; }
 
   private:
     TrucoDbServer _server;
     std::shared_ptr<HttpSignInService> _signIn;
-    std::unique_ptr<HttpRealtimeDatabase> _database;
+    std::shared_ptr<RealtimeDatabase> _database;
 };
-#endif
 
 std::vector<PairingCase> Pairings() {
     std::vector<PairingCase> pairings{
         {"MemoryTree", [] { return std::make_unique<MemoryPairing>(); }},
         {"MemoryTreeBehindPerfectNetwork",
          [] { return std::make_unique<PerfectNetworkPairing>(); }},
-#ifdef TRUCO_TEST_SERVER
         {"HttpOnServerInMemory",
          [] { return std::make_unique<HttpPairing>(TrucoDbServer::StoreKind::Memory); }},
         {"HttpOnServerWithSqlite",
          [] { return std::make_unique<HttpPairing>(TrucoDbServer::StoreKind::Sqlite); }},
-#endif
+        {"HttpOnServerBehindPerfectNetwork",
+         [] { return std::make_unique<HttpPairing>(TrucoDbServer::StoreKind::Memory, true); }},
     };
     return pairings;
 }

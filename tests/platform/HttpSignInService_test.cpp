@@ -1,10 +1,13 @@
 // The HTTP sign-in and the HTTP database's use of its tokens, against a real truco-db.
-#ifdef TRUCO_TEST_SERVER
 #include "platform/signin/HttpSignInService.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -140,6 +143,52 @@ TEST_F(HttpSignInTest, ARuleRefusalFaultsWithTheServersReason) {
     EXPECT_NE(refused.Error.find("403"), std::string::npos) << refused.Error;
 }
 
+TEST_F(HttpSignInTest, WithAUserFileThePlayerStaysTheSameUserAcrossStarts) {
+    const std::filesystem::path file = server.DataDir().parent_path() / "signed-in-user.json";
+    HttpSignInService::Options options;
+    options.userFile = file;
+    const std::string profile =
+        R"({"id":52,"recoveryPassword":0,"name":"Bia","winSingle":1,"winMultiplayer":0,"rankPoints":4,"gameSingle":1,"gameMultiplayer":0,"avatar":"Ninja","lastLogin":"12/24/2026 11:00:00"})";
+    const auto writeProfile = [&](std::shared_ptr<SignInService> signIn) {
+        HttpRealtimeDatabase db(server.BaseUrl(), std::move(signIn));
+        return Await([&](Continuation done) {
+                   db.SetRawJsonValue("UsersTruco07032021/52", profile, done);
+               })
+            .outcome;
+    };
+
+    std::string userId;
+    std::string idToken;
+    {
+        auto first = std::make_shared<HttpSignInService>(server.BaseUrl(), options);
+        EXPECT_FALSE(first->CurrentUser());
+        ASSERT_EQ(AwaitSignIn(*first).Kind, SignInOutcomeKind::Completed);
+        userId = first->CurrentUser()->UserId;
+        idToken = first->IdToken(false);
+        ASSERT_TRUE(writeProfile(first).IsCompleted());
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << "only the player may read his refresh token";
+    std::ifstream saved(file);
+    const std::string text((std::istreambuf_iterator<char>(saved)), {});
+    EXPECT_NE(text.find(userId), std::string::npos);
+    EXPECT_EQ(text.find(idToken), std::string::npos) << "the id token is never written";
+
+    auto again = std::make_shared<HttpSignInService>(server.BaseUrl(), options);
+    ASSERT_TRUE(again->CurrentUser());
+    EXPECT_EQ(again->CurrentUser()->UserId, userId);
+    EXPECT_TRUE(writeProfile(again).IsCompleted()) << "his profile copy is still his";
+
+    again->SignOut();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(HttpSignInService(server.BaseUrl(), options).CurrentUser());
+
+    std::ofstream(file) << R"({"localId": 5})";
+    EXPECT_FALSE(HttpSignInService(server.BaseUrl(), options).CurrentUser())
+        << "a damaged file signs nobody in";
+}
+
 TEST_F(HttpSignInTest, ASignInToAServerThatIsDownFaults) {
     const std::string url = server.BaseUrl();
     server.Stop();
@@ -151,4 +200,3 @@ TEST_F(HttpSignInTest, ASignInToAServerThatIsDownFaults) {
 
 }  // namespace
 }  // namespace truco::testing_db
-#endif

@@ -1,7 +1,13 @@
 #include "platform/signin/HttpSignInService.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <utility>
 
 namespace truco {
@@ -55,6 +61,59 @@ HttpSignInService::HttpSignInService(std::string serverUrl, Options options)
       _worker(_options.http) {
     if (!_options.clock)
         _options.clock = SteadySeconds;
+    LoadUser();
+}
+
+void HttpSignInService::LoadUser() {
+    if (_options.userFile.empty())
+        return;
+    std::ifstream in(_options.userFile, std::ios::binary);
+    if (!in)
+        return;
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto saved = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!saved.is_object() || !saved.contains("localId") || !saved["localId"].is_string() ||
+        !saved.contains("refreshToken") || !saved["refreshToken"].is_string())
+        return;
+    Tokens tokens;
+    tokens.user = SignInUser{saved["localId"].get<std::string>(), true};
+    tokens.refreshToken = saved["refreshToken"].get<std::string>();
+    if (tokens.user.UserId.empty() || tokens.refreshToken.empty())
+        return;
+    // No id token yet: the first one asked for is fetched with the refresh token.
+    std::lock_guard lock(_mutex);
+    tokens.generation = ++_generation;
+    _tokens = std::move(tokens);
+}
+
+void HttpSignInService::SaveUser(const std::optional<Tokens>& tokens) const {
+    if (_options.userFile.empty())
+        return;
+    std::error_code ignored;
+    if (!tokens) {
+        std::filesystem::remove(_options.userFile, ignored);
+        return;
+    }
+    const std::string text = nlohmann::json{
+        {"localId", tokens->user.UserId},
+        {"refreshToken",
+         tokens->refreshToken}}.dump();
+    // Written whole beside the file and renamed over it, so a crash leaves the old one or the
+    // new one; readable by the owner only, since the refresh token signs the player in.
+    const std::filesystem::path temporary = _options.userFile.string() + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, 0600);
+    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    written = ::fsync(fd) == 0 && written;
+    ::close(fd);
+    if (!written) {
+        std::filesystem::remove(temporary, ignored);
+        return;
+    }
+    std::filesystem::rename(temporary, _options.userFile, ignored);
 }
 
 HttpSignInService::~HttpSignInService() {
@@ -104,6 +163,7 @@ std::optional<SignInUser> HttpSignInService::Accept(const std::string& body,
     }
     tokens.generation = ++_generation;
     _tokens = std::move(tokens);
+    SaveUser(_tokens);
     return _tokens->user;
 }
 
@@ -142,6 +202,7 @@ void HttpSignInService::SignOut() {
         refreshToken = _tokens->refreshToken;
         _tokens.reset();
         ++_generation;
+        SaveUser(_tokens);
     }
     if (refreshToken.empty())
         return;
@@ -189,6 +250,7 @@ std::string HttpSignInService::IdToken(bool forceRefresh) {
         // player is signed out.
         _tokens.reset();
         ++_generation;
+        SaveUser(_tokens);
         return {};
     }
     // No answer or a passing failure: the old token may still be good.

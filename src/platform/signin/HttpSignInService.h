@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -12,16 +13,22 @@ namespace truco {
 
 // Anonymous sign-in on a truco-db server: a sign-up makes the user and hands out an id token
 // (good for an hour) and a refresh token; the id token is renewed with the refresh token a
-// minute before it runs out, or when the database finds it refused. The tokens live only in
-// this object's memory. Sign-ups answer on the service's HTTP worker thread.
+// minute before it runs out, or when the database finds it refused. Sign-ups answer on the
+// service's HTTP worker thread.
+//
+// With a user file, the player stays the same user from one start of the game to the next (his
+// profile copy on the server belongs to that user): the user id and the refresh token are kept
+// in the file, readable by the player's account only, and the file goes on sign-out. The id
+// token itself is never written anywhere.
 class HttpSignInService final : public SignInService {
   public:
     using Clock = std::function<double()>;  // seconds, never going back
 
     struct Options {
         CurlWorker::Options http;
-        Clock clock;               // a steady clock when none is given
-        double refreshAhead = 60;  // seconds before expiry that a token counts as expired
+        Clock clock;                     // a steady clock when none is given
+        double refreshAhead = 60;        // seconds before expiry that a token counts as expired
+        std::filesystem::path userFile;  // empty: the user lasts as long as this object
     };
 
     explicit HttpSignInService(std::string serverUrl);
@@ -51,6 +58,9 @@ class HttpSignInService final : public SignInService {
     // when the answer is not one (or the user it renews has gone meanwhile).
     std::optional<SignInUser> Accept(const std::string& body, const std::string* expectedUserId);
     CurlWorker::Request Post(const std::string& route, const std::string& body) const;
+    void LoadUser();
+    // Keeps the user and refresh token in the user file (or removes it when signed out).
+    void SaveUser(const std::optional<Tokens>& tokens) const;
 
     std::string _serverUrl;
     Options _options;
