@@ -9,12 +9,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
-#include "engine/Color.h"
-#include "engine/Vec2.h"
-#include "model/Card.h"
-#include "model/GameClock.h"
-#include "model/Suit.h"
-#include "profile/CustomDeck.h"
+#include "view/TableScreen.h"
 #include "view/UIViewServices.h"
 
 namespace engine {
@@ -23,14 +18,10 @@ class GameObject;
 
 namespace truco {
 
-class Adverts;
 class ConfigurationScreen;
 class MainMenuScreen;
 class Screen;
 class ScreenOperations;
-class TableDriver;
-class Truco;
-class User;
 
 // The presentation single instance and the facade of the screens: it owns one object of each
 // screen class (MainMenuScreen, ConfigurationScreen, the table, ...), fills the screen of every
@@ -40,8 +31,8 @@ class User;
 // first scene becomes the instance and survives every later scene load; copies brought by later
 // scenes remove themselves. README.md beside this file says how a screen is added.
 //
-// The shell is UIViewShell.cpp and UIViewScreens.cpp; the table's operations live in
-// UIViewTable*.cpp.
+// The shell is UIViewShell.cpp; the list of screens and what the facade forwards to them are in
+// UIViewScreens.cpp.
 class UIView : public engine::Behaviour {
   public:
     // ===== Shell: constants, life and scenes =====================================================
@@ -92,8 +83,10 @@ class UIView : public engine::Behaviour {
     // An object of the loaded scene by name; GameException naming it when the scene lacks it.
     engine::GameObject& Find(std::string_view name) const;
 
-    // Every object name the shell looks up in a scene, so that tests can check the scene files.
+    // Every object name the screens look up in a scene, so that tests can check the scene files.
     static std::vector<std::string_view> ShellObjectNames(int scene);
+    // How many screens fill a scene: one for every scene of the game.
+    static int ScreensShowing(int scene);
 
     // ===== Shell: state read by every part of the game =========================================
     int CurrentScene = -1;
@@ -106,7 +99,8 @@ class UIView : public engine::Behaviour {
     int StatusTypeDeck() const { return _statusTypeDeck; }
     int CostPrivateRoom() const { return _costPrivateRoom; }
     int CostPublicRoom() const { return _costPublicRoom; }
-    const std::vector<int>& Bots() const { return _bots; }
+    // The avatars of the computer players at the table.
+    const std::vector<int>& Bots() const;
     // Whether the main menu's options panel is open.
     bool StatusMenuOptions() const;
     bool CheckLogin() const { return _checkLogin; }
@@ -131,6 +125,7 @@ class UIView : public engine::Behaviour {
     // ===== Screens ==============================================================================
     MainMenuScreen& MainMenu() const { return *_mainMenu; }
     ConfigurationScreen& Configuration() const { return *_configuration; }
+    TableScreen& Table() const { return *_table; }
 
     void UpdateMainMenuScene();
     void UpdateConfigurationsScene();
@@ -148,135 +143,98 @@ class UIView : public engine::Behaviour {
     bool IsHideCard = false;         // the confirmed card is to be played face down
     std::string CardHidden;          // face picture name of the previewed card while turned down
 
-    // Every object name the table looks up in scene 1, so that tests can check the scene file.
-    static std::vector<std::string_view> TableObjectNames();
-    static std::string AdjustNumber(int n);
-    // "Decks/<deck>/<Suit> <order>": the face of a card in the deck in use.
-    std::string CardFaceSprite(const Card& card) const;
-    std::string CardFaceSprite(Suit suit, int valueOfOrder) const;
-    std::string CardBackSprite() const;
-    static int TrumpOrder(const Truco& game);
-
-    // Filling the single-player table when its scene starts: the person's avatar, deck and
-    // balances, and the controls at rest.
-    void UpdateSingleTable();
+    // The table's operations that the drivers call; the rest are TableScreen's own.
+    static std::vector<std::string_view> TableObjectNames() {
+        return TableScreen::TableObjectNames();
+    }
+    std::string CardBackSprite() const { return _table->CardBackSprite(); }
 
     // Seats and avatars.
-    void ShowNamesPlayers(const Truco& game);
-    void UpdateAvatarBots();
-    void UpdateCharactesImgLog();
-    void UpdateAvatarUser();
-    void UpdateCurrentDeck();
-    void UpdateCoinsGems(const User& user);
+    void ShowNamesPlayers(const Truco& game) { _table->ShowNamesPlayers(game); }
+    void UpdateAvatarBots() { _table->UpdateAvatarBots(); }
+    void UpdateCoinsGems(const User& user) { _table->UpdateCoinsGems(user); }
 
     // The hand, choosing and confirming a card.
-    void ShowHandPlayer(const Truco& game);
-    void ClickCard(engine::GameObject* obj);
-    void BtnHideShowCard(engine::GameObject* obj);
-    void BtnConfirmCardSelected();
-    void ClearImageCardSelected();
+    void ShowHandPlayer(const Truco& game) { _table->ShowHandPlayer(game); }
+    void ClickCard(engine::GameObject* obj) { _table->ClickCard(obj); }
+    void BtnHideShowCard(engine::GameObject* obj) { _table->BtnHideShowCard(obj); }
+    void BtnConfirmCardSelected() { _table->BtnConfirmCardSelected(); }
 
     // Calls and answers.
-    void DisableBtnTruco();
-    void DisableBtnsAnswer();
-    void EnableBtnsAnswer();
-    void DisableAllBtnPlayer();
-    void EnableBtnTruco(const Truco& game);
-    void BtnTruco(engine::GameObject* obj);
-    void BtnAnswerYes(engine::GameObject* obj);
-    void BtnAnswerNo(engine::GameObject* obj);
+    void DisableBtnTruco() { _table->DisableBtnTruco(); }
+    void DisableBtnsAnswer() { _table->DisableBtnsAnswer(); }
+    void EnableBtnsAnswer() { _table->EnableBtnsAnswer(); }
+    void DisableAllBtnPlayer() { _table->DisableAllBtnPlayer(); }
+    void EnableBtnTruco(const Truco& game) { _table->EnableBtnTruco(game); }
 
     // Hand of eleven.
-    void ShowPanelPartnerCards(const Truco& game);
-    void HidePanelPartnerCards();
-    void BtnPlayHandEleven(engine::GameObject* obj);
-    void BtnRunHandEleven(engine::GameObject* obj);
+    void ShowPanelPartnerCards(const Truco& game) { _table->ShowPanelPartnerCards(game); }
+    void HidePanelPartnerCards() { _table->HidePanelPartnerCards(); }
 
     // Speech balloons.
-    void ShowBallonPlayer(int valueMatch, int whoPlay, int numMsg);
-    void UpdateTxtBallon(int valueMatch, int who, int numMsg);
-    void HideBallon();
-    bool HasBallon(int seat) const;
-
-    // Sound button, leaving and the rules panel.
-    void BtnSfxMult();
-    void BtnShowExitPanel();
-    void BtnHideExitPanel();
-    void BtnConfirmGetOutInGame(engine::GameObject* obj);
-    void BtnShowPanelRules();
-    void BtnHidePanelRules();
+    void ShowBallonPlayer(int valueMatch, int whoPlay, int numMsg) {
+        _table->ShowBallonPlayer(valueMatch, whoPlay, numMsg);
+    }
+    void UpdateTxtBallon(int valueMatch, int who, int numMsg) {
+        _table->UpdateTxtBallon(valueMatch, who, numMsg);
+    }
+    void HideBallon() { _table->HideBallon(); }
+    bool HasBallon(int seat) const { return _table->HasBallon(seat); }
 
     // Dealing and the trick.
-    void ShowShuffing(const Truco& game);
-    void ShowCutting(const Truco& game);
-    void ShowDistrubuting(const Truco& game);
-    void HideDistribution(const Truco& game);
-    void ShowTurnCard();
-    void HideTurnCard();
-    void PutCardOnTable(const Card& card, int id);
-    void RemoveAllCardsOnTable();
-    void ShowGetCardsWinnerRound(Truco& game);
-    void HideGetCardsWinnerRound();
-    void ShowWhoMustPlay(const Truco& game);
-    void HideWhoMustPlay();
-    void ShowHourglass();
-    void HideHourglass();
-    void ShowWinEffect();
-    void HideWinEffect();
-    void ShowAnimTransmitSend();
-    void ShowAnimTransmitReceive();
-    void HideAnimTransmit();
+    void ShowShuffing(const Truco& game) { _table->ShowShuffing(game); }
+    void ShowCutting(const Truco& game) { _table->ShowCutting(game); }
+    void ShowDistrubuting(const Truco& game) { _table->ShowDistrubuting(game); }
+    void HideDistribution(const Truco& game) { _table->HideDistribution(game); }
+    void ShowTurnCard() { _table->ShowTurnCard(); }
+    void PutCardOnTable(const Card& card, int id) { _table->PutCardOnTable(card, id); }
+    void RemoveAllCardsOnTable() { _table->RemoveAllCardsOnTable(); }
+    void ShowGetCardsWinnerRound(Truco& game) { _table->ShowGetCardsWinnerRound(game); }
+    void HideGetCardsWinnerRound() { _table->HideGetCardsWinnerRound(); }
+    void ShowWhoMustPlay(const Truco& game) { _table->ShowWhoMustPlay(game); }
+    void HideWhoMustPlay() { _table->HideWhoMustPlay(); }
+    void ShowHourglass() { _table->ShowHourglass(); }
+    void HideHourglass() { _table->HideHourglass(); }
+    void ShowWinEffect() { _table->ShowWinEffect(); }
 
     // Status line, scores and badges.
-    void ChangeColorTextInfo(int who);
-    void UpdatePanelStatusGame(Truco& game, GameClock::TimePoint startTime);
-    void UpdateValueHand(const Truco& game);
-    void UpdateTimer(int valueTimer, int timeStart);
-    void HideTimer();
-    void UpdateScoreTeams(const Truco& game);
-    void ClearScoreTeams();
-    void ClearRoundScore();
-    void UpdateRoundScore(Truco& game);
-    void IndicateWhoWonTheHand(Truco& game);
-    void IndicateWhoWonTheHand(int who);
-    void ClearWhoWonTheHand();
-    void ShowHandEleven(const Truco& game);
-    void HideHandEleven();
-    void ShowSkullTwelve(const Truco& game);
-    void HideSkullTwelve();
+    void UpdatePanelStatusGame(Truco& game, GameClock::TimePoint startTime) {
+        _table->UpdatePanelStatusGame(game, startTime);
+    }
+    void UpdateScoreTeams(const Truco& game) { _table->UpdateScoreTeams(game); }
+    void ClearScoreTeams() { _table->ClearScoreTeams(); }
+    void UpdateRoundScore(Truco& game) { _table->UpdateRoundScore(game); }
+    void IndicateWhoWonTheHand(Truco& game) { _table->IndicateWhoWonTheHand(game); }
+    void IndicateWhoWonTheHand(int who) { _table->IndicateWhoWonTheHand(who); }
+    void ClearWhoWonTheHand() { _table->ClearWhoWonTheHand(); }
+    void ShowHandEleven(const Truco& game) { _table->ShowHandEleven(game); }
+    void ShowSkullTwelve(const Truco& game) { _table->ShowSkullTwelve(game); }
+    void HideSkullTwelve() { _table->HideSkullTwelve(); }
 
     // Trumps panel.
-    void UpdatePanelTrumpCards(const Truco& game);
-    void BtnShowTrumpCards();
-    void ShowPanelTrumpCards();
-    void BtnHideTrumpCards();
-    void HidePanelTrumpCards();
-    void DisablePanelTrumpCards();
+    void UpdatePanelTrumpCards(const Truco& game) { _table->UpdatePanelTrumpCards(game); }
+    void DisablePanelTrumpCards() { _table->DisablePanelTrumpCards(); }
 
     // End of the match, pause, match log, failures.
-    void ShowPanelEndGame(const Truco& game);
-    void BtnOkPanelEndGame(engine::GameObject* obj);
-    void BtnRestartSingleGame(engine::GameObject* obj);
-    void ShowPanelPause();
-    void HidePanelPause();
-    void BtnShowPanelMatchLog();
-    void BtnHidePanelMatchLog();
-    void DisableBtnShowMatchLog(const Truco& game);
-    void DestroyCardsLog();
-    void UpdatePanelMatchLog(const Truco& game);
-    void ShowPanelException(const std::string& message);
-    void HidePanelException();
+    void ShowPanelEndGame(const Truco& game) { _table->ShowPanelEndGame(game); }
+    void ShowPanelPause() { _table->ShowPanelPause(); }
+    void HidePanelPause() { _table->HidePanelPause(); }
+    void UpdatePanelMatchLog(const Truco& game) { _table->UpdatePanelMatchLog(game); }
+    void ShowPanelException(const std::string& message) { _table->ShowPanelException(message); }
+    void HidePanelException() { _table->HidePanelException(); }
 
     // Announcements of trophies and medals.
-    void ShowAnimEarnTropheu(int numWins);
-    void HideAnimEarnTropheu();
-    void ShowAnimEarnMedal(int beforeTotalMedals, int afterTotalMedals);
-    void HideAnimEarnMedal();
+    void ShowAnimEarnTropheu(int numWins) { _table->ShowAnimEarnTropheu(numWins); }
+    void HideAnimEarnTropheu() { _table->HideAnimEarnTropheu(); }
+    void ShowAnimEarnMedal(int beforeTotalMedals, int afterTotalMedals) {
+        _table->ShowAnimEarnMedal(beforeTotalMedals, afterTotalMedals);
+    }
+    void HideAnimEarnMedal() { _table->HideAnimEarnMedal(); }
 
     // Advertising on the table.
-    void ShowCommonAd(const Truco& game);
-    void EnableBtnReward();
-    void DisableBtnReward();
+    void ShowCommonAd(const Truco& game) { _table->ShowCommonAd(game); }
+    void EnableBtnReward() { _table->EnableBtnReward(); }
+    void DisableBtnReward() { _table->DisableBtnReward(); }
 
   private:
     // ===== Shell ================================================================================
@@ -289,8 +247,6 @@ class UIView : public engine::Behaviour {
     // Reads a setting, creating it with its default when absent; says whether it was there.
     std::pair<int, bool> ReadSetting(std::string_view key, int defaultValue) const;
     void StoreSetting(std::string_view key, int value) const;
-    void UpdateTableTexts(bool singlePlayer);
-    void UpdateSfxButton();
 
     static std::atomic<UIView*> _instance;
 
@@ -300,6 +256,7 @@ class UIView : public engine::Behaviour {
     std::vector<std::unique_ptr<Screen>> _screens;
     MainMenuScreen* _mainMenu = nullptr;
     ConfigurationScreen* _configuration = nullptr;
+    TableScreen* _table = nullptr;
     std::unique_ptr<ScreenOperations> _operations;
 
     std::atomic<int> _currentLanguage{DEFAULT_LANGUAGE};
@@ -308,23 +265,8 @@ class UIView : public engine::Behaviour {
     int _statusTypeDeck = DEFAULT_TYPE_DECK;
     int _costPrivateRoom = 0;
     int _costPublicRoom = 0;
-    std::vector<int> _bots;
     bool _checkLogin = false;
     std::string _numberVersion;
-
-    // ===== Table ================================================================================
-    void RegisterTableOperations();
-    // The match of the driver carried by obj, or nullptr outside the tables or before a match.
-    Truco* GameOf(engine::GameObject* obj) const;
-    TableDriver* DriverOf(engine::GameObject* obj) const;
-    int SeatOf(const Truco& game, int position) const;
-    void SetImage(std::string_view name, std::string sprite, engine::Color color);
-    void SetButton(std::string_view button, std::string_view background, bool enabled);
-    static engine::Vec2 RowPosition(std::size_t index, std::size_t count, float spacing);
-    // The advertising of the loaded scene, or nullptr when it has none.
-    Adverts* AdvertsOfScene() const;
-
-    CustomDeck _currentDeck{0, "Cards0", "Black"};
 };
 
 }  // namespace truco

@@ -1,4 +1,5 @@
 // The screens of the game, one line each, and what the facade forwards to them.
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -6,9 +7,9 @@
 #include "view/ConfigurationScreen.h"
 #include "view/MainMenuScreen.h"
 #include "view/Screen.h"
+#include "view/TableScreen.h"
 #include "view/TitledScreen.h"
 #include "view/UIView.h"
-#include "view/UIViewTexts.h"
 
 namespace truco {
 
@@ -23,6 +24,7 @@ S& UIView::AddScreen(Args&&... args) {
 void UIView::AddScreens() {
     _mainMenu = &AddScreen<MainMenuScreen>();
     _configuration = &AddScreen<ConfigurationScreen>();
+    _table = &AddScreen<TableScreen>();
     AddScreen<TitledScreen>(SCENE_STATISTICS, &Translate::TitleStatistics);
     AddScreen<TitledScreen>(SCENE_STORE, &Translate::TitleStore);
     AddScreen<TitledScreen>(SCENE_LOBBY, &Translate::ListOfPlayer);
@@ -40,18 +42,18 @@ std::vector<std::string_view> UIView::ShellObjectNames(int scene) {
             names.insert(names.end(), own.begin(), own.end());
         }
     }
-    if (scene == SCENE_GAME_SINGLE || scene == SCENE_GAME_MULT) {
-        for (const auto& entry : screen_texts::BOTH_TABLES) {
-            names.push_back(entry.Object);
-        }
-        if (scene == SCENE_GAME_SINGLE) {
-            for (const auto& entry : screen_texts::SINGLE_TABLE) {
-                names.push_back(entry.Object);
-            }
-        }
-        names.insert(names.end(), {"imgBtnSfx", "btnSfx"});
-    }
     return names;
+}
+
+int UIView::ScreensShowing(int scene) {
+    const UIView view{UIViewServices{}};
+    return static_cast<int>(
+        std::count_if(view._screens.begin(), view._screens.end(),
+                      [scene](const auto& screen) { return screen->Shows(scene); }));
+}
+
+const std::vector<int>& UIView::Bots() const {
+    return _table->Bots();
 }
 
 bool UIView::StatusMenuOptions() const {
@@ -64,6 +66,14 @@ void UIView::UpdateMainMenuScene() {
 
 void UIView::UpdateConfigurationsScene() {
     _configuration->Fill(SCENE_CONFIGURATION);
+}
+
+void UIView::UpdateGameScene() {
+    _table->Fill(SCENE_GAME_SINGLE);
+}
+
+void UIView::UpdateGameMultScene() {
+    _table->Fill(SCENE_GAME_MULT);
 }
 
 void UIView::ChangeLanguage() {

@@ -43,7 +43,6 @@ void UIView::Start() {
         screen->RegisterOperations(*_operations);
     }
     RegisterShellOperations();
-    RegisterTableOperations();
     _sceneListener =
         GetEngine().AddSceneLoadedListener([this](int scene) { LoadingScene(scene); }, this);
     _instance.store(this, std::memory_order_release);
@@ -69,16 +68,6 @@ void UIView::LoadingScene(int scene) {
         if (screen->Shows(scene)) {
             screen->Fill(scene);
         }
-    }
-    switch (scene) {
-        case SCENE_GAME_SINGLE:
-            UpdateGameScene();
-            break;
-        case SCENE_GAME_MULT:
-            UpdateGameMultScene();
-            break;
-        default:
-            break;
     }
     if (scene != SCENE_MAIN_MENU) {
         _checkLogin = false;

@@ -7,7 +7,7 @@
 #include "controller/TableFixture.h"
 #include "model/Human.h"
 #include "profile/DataUser.h"
-#include "view/UIViewTableColors.h"
+#include "view/TableColors.h"
 
 namespace truco {
 namespace {

@@ -44,7 +44,19 @@ TEST_P(SceneFiles, HoldEveryObjectTheShellLooksUp) {
     EXPECT_TRUE(names.count("SfxController") == 1) << "every scene brings the sound instance";
 }
 
+// Each scene is filled by one screen: none would leave it as the file has it, two would fill
+// the same objects twice.
+TEST_P(SceneFiles, AreFilledByExactlyOneScreen) {
+    EXPECT_EQ(UIView::ScreensShowing(GetParam()), 1) << "scene " << GetParam();
+}
+
 INSTANTIATE_TEST_SUITE_P(Shell, SceneFiles, ::testing::Range(0, UIView::SCENE_COUNT));
+
+TEST(Screens, NoScreenFillsASceneOutsideTheGame) {
+    for (int scene : {-1, UIView::SCENE_COUNT, 42}) {
+        EXPECT_EQ(UIView::ScreensShowing(scene), 0) << "scene " << scene;
+    }
+}
 
 // Every button, toggle and list of the shell's screens calls an operation the view registered,
 // and the options panel has the animation states the view plays.

@@ -4,7 +4,7 @@
 #include "model/GameException.h"
 #include "model/Human.h"
 #include "text/Translate.h"
-#include "view/UIViewTableColors.h"
+#include "view/TableColors.h"
 
 namespace truco {
 namespace {

@@ -8,7 +8,7 @@
 #include "text/Translate.h"
 #include "view/SoundEffects.h"
 #include "view/UIView.h"
-#include "view/UIViewTableColors.h"
+#include "view/TableColors.h"
 
 namespace truco {
 
@@ -27,8 +27,8 @@ int CheckedSeat(int seat, const std::string& message) {
 
 }  // namespace
 
-void UIView::ShowShuffing(const Truco& game) {
-    EndOfDistribution = false;
+void TableScreen::ShowShuffing(const Truco& game) {
+    View().EndOfDistribution = false;
     ClearRoundScore();
     HideTurnCard();
     SetImage("imgCardAux01", CardBackSprite(), engine::Color::White());
@@ -42,7 +42,7 @@ void UIView::ShowShuffing(const Truco& game) {
     }
 }
 
-void UIView::ShowCutting(const Truco& game) {
+void TableScreen::ShowCutting(const Truco& game) {
     if (Sfx()) {
         Sfx()->Shuffle(false);
     }
@@ -54,7 +54,7 @@ void UIView::ShowCutting(const Truco& game) {
     Find("Table").Play("P" + std::to_string(seat) + "_cut");
 }
 
-void UIView::ShowDistrubuting(const Truco& game) {
+void TableScreen::ShowDistrubuting(const Truco& game) {
     SetImage("imgCardAux01", CardBackSprite(), engine::Color::White());
     SetImage("imgCardAux02", CardBackSprite(), engine::Color::White());
     const int seat = CheckedSeat(
@@ -63,12 +63,12 @@ void UIView::ShowDistrubuting(const Truco& game) {
     Find("Table").Play("P" + std::to_string(seat) + "_distribute");
 }
 
-void UIView::HideDistribution(const Truco& game) {
+void TableScreen::HideDistribution(const Truco& game) {
     Find("imgCardAux02").SetSprite(CardFaceSprite(game.TurnCard()));
     Find("Table").Play("ShowTrump");
 }
 
-void UIView::ShowTurnCard() {
+void TableScreen::ShowTurnCard() {
     SetImage("imgPileCard", Find("imgCardAux01").AddImage().sprite, engine::Color::White());
     SetImage("imgTurnCard", Find("imgCardAux02").AddImage().sprite, engine::Color::White());
     Find("imgCardAux01").AddImage().color = engine::Color::Clear();
@@ -76,12 +76,12 @@ void UIView::ShowTurnCard() {
     Find("Table").Play("AnimationTable");
 }
 
-void UIView::HideTurnCard() {
+void TableScreen::HideTurnCard() {
     Find("imgPileCard").AddImage().color = engine::Color::Clear();
     Find("imgTurnCard").AddImage().color = engine::Color::Clear();
 }
 
-void UIView::PutCardOnTable(const Card& card, int id) {
+void TableScreen::PutCardOnTable(const Card& card, int id) {
     SetImage("RoundCardP" + std::to_string(id),
              card.Hidden ? CardBackSprite() : CardFaceSprite(card), engine::Color::White());
     if (Sfx()) {
@@ -89,13 +89,13 @@ void UIView::PutCardOnTable(const Card& card, int id) {
     }
 }
 
-void UIView::RemoveAllCardsOnTable() {
+void TableScreen::RemoveAllCardsOnTable() {
     for (int seat = 0; seat < Truco::PLAYERS; ++seat) {
         SetImage("RoundCardP" + std::to_string(seat), "", engine::Color::Clear());
     }
 }
 
-void UIView::ShowGetCardsWinnerRound(Truco& game) {
+void TableScreen::ShowGetCardsWinnerRound(Truco& game) {
     if (game.CurrentRound < 1 || game.CurrentRound > static_cast<int>(game.Rounds.size()) ||
         game.Rounds[static_cast<std::size_t>(game.CurrentRound - 1)].Status != Status::Finish) {
         throw GameException(Translate::MsgEx04());
@@ -109,11 +109,11 @@ void UIView::ShowGetCardsWinnerRound(Truco& game) {
     Find("Table").Play("P" + std::to_string(SeatOf(game, winner)) + "_win");
 }
 
-void UIView::HideGetCardsWinnerRound() {
+void TableScreen::HideGetCardsWinnerRound() {
     Find("Table").Play("AnimationTable");
 }
 
-void UIView::ShowWhoMustPlay(const Truco& game) {
+void TableScreen::ShowWhoMustPlay(const Truco& game) {
     if (!game.HasRoundInPlay()) {
         return;
     }
@@ -127,50 +127,50 @@ void UIView::ShowWhoMustPlay(const Truco& game) {
     }
 }
 
-void UIView::HideWhoMustPlay() {
+void TableScreen::HideWhoMustPlay() {
     for (int seat = 0; seat < Truco::PLAYERS; ++seat) {
         const std::string prefix = "P" + std::to_string(seat);
         Find("img" + prefix).Play(prefix + "_idle");
     }
 }
 
-void UIView::ShowHourglass() {
+void TableScreen::ShowHourglass() {
     if (GetEngine().Find("hourglass") == nullptr) {
         GetEngine().Instantiate("TableHourglass", Find("PosHourglass")).SetName("hourglass");
     }
 }
 
-void UIView::HideHourglass() {
+void TableScreen::HideHourglass() {
     if (engine::GameObject* hourglass = GetEngine().Find("hourglass")) {
         GetEngine().Destroy(*hourglass);
     }
 }
 
-void UIView::ShowWinEffect() {
+void TableScreen::ShowWinEffect() {
     if (GetEngine().Find("winEffect") == nullptr) {
         GetEngine().Instantiate("TableWinEffect", Find("PosWinEffect")).SetName("winEffect");
     }
 }
 
-void UIView::HideWinEffect() {
+void TableScreen::HideWinEffect() {
     if (engine::GameObject* effect = GetEngine().Find("winEffect")) {
         GetEngine().Destroy(*effect);
     }
 }
 
-void UIView::ShowAnimTransmitSend() {
+void TableScreen::ShowAnimTransmitSend() {
     engine::GameObject& icon = Find("imgP0SendReceive");
     icon.SetSprite("Icons/upload");
     icon.Play("RX_TX_send");
 }
 
-void UIView::ShowAnimTransmitReceive() {
+void TableScreen::ShowAnimTransmitReceive() {
     engine::GameObject& icon = Find("imgP0SendReceive");
     icon.SetSprite("Icons/download");
     icon.Play("RX_TX_receive");
 }
 
-void UIView::HideAnimTransmit() {
+void TableScreen::HideAnimTransmit() {
     engine::GameObject& icon = Find("imgP0SendReceive");
     icon.SetSprite("");
     icon.Play("RX_TX_idle");

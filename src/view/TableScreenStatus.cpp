@@ -16,7 +16,7 @@
 #include "view/Adverts.h"
 #include "view/SoundEffects.h"
 #include "view/UIView.h"
-#include "view/UIViewTableColors.h"
+#include "view/TableColors.h"
 
 namespace truco {
 
@@ -36,11 +36,11 @@ bool IsPlayState(Status status) {
 
 }  // namespace
 
-std::string UIView::AdjustNumber(int n) {
+std::string TableScreen::AdjustNumber(int n) {
     return (n <= 9 ? "0" : "") + std::to_string(n);
 }
 
-void UIView::ChangeColorTextInfo(int who) {
+void TableScreen::ChangeColorTextInfo(int who) {
     engine::TextPart& info = Find("textInfo").AddText();
     switch (who) {
         case 0:
@@ -58,7 +58,7 @@ void UIView::ChangeColorTextInfo(int who) {
     }
 }
 
-void UIView::UpdatePanelStatusGame(Truco& game, GameClock::TimePoint startTime) {
+void TableScreen::UpdatePanelStatusGame(Truco& game, GameClock::TimePoint startTime) {
     Find("textMatch").SetText(Translate::Match() + ": " + AdjustNumber(game.Matches()));
     Find("textRound").SetText(Translate::Round() + ": " + AdjustNumber(game.CurrentRound));
     engine::TextPart& info = Find("textInfo").AddText();
@@ -164,13 +164,13 @@ void UIView::UpdatePanelStatusGame(Truco& game, GameClock::TimePoint startTime) 
     }
 }
 
-void UIView::UpdateValueHand(const Truco& game) {
+void TableScreen::UpdateValueHand(const Truco& game) {
     engine::GameObject& value = Find("txtValueOfHand");
     value.SetText("+" + std::to_string(game.ValueMatch));
     value.AddText().color = game.ValueMatch == Stake::DEALT ? engine::Color::White() : engine::Color::Yellow();
 }
 
-void UIView::UpdateTimer(int valueTimer, int timeStart) {
+void TableScreen::UpdateTimer(int valueTimer, int timeStart) {
     Find("PanelTimer").SetScale(1);
     Find("textTimer").SetText(AdjustNumber(valueTimer));
     Find("imgTimer").AddImage().fillAmount =
@@ -178,30 +178,30 @@ void UIView::UpdateTimer(int valueTimer, int timeStart) {
                        : static_cast<float>(timeStart - valueTimer) / static_cast<float>(timeStart);
 }
 
-void UIView::HideTimer() {
+void TableScreen::HideTimer() {
     Find("PanelTimer").SetScale(0);
 }
 
 // ----- Scores ---------------------------------------------------------------------------------
 
-void UIView::UpdateScoreTeams(const Truco& game) {
+void TableScreen::UpdateScoreTeams(const Truco& game) {
     Find("textScoreTeams")
         .SetText(std::to_string(game.TeamBlue()) + " x " + std::to_string(game.TeamRed()));
 }
 
-void UIView::ClearScoreTeams() {
+void TableScreen::ClearScoreTeams() {
     ClearRoundScore();
     Find("textScoreTeams").SetText("0 x 0");
 }
 
-void UIView::ClearRoundScore() {
+void TableScreen::ClearRoundScore() {
     for (int trick = 0; trick < Truco::MAX_ROUNDS; ++trick) {
         Find("imgRoundBlue" + std::to_string(trick)).AddImage().color = MARK_EMPTY;
         Find("imgRoundRed" + std::to_string(trick)).AddImage().color = MARK_EMPTY;
     }
 }
 
-void UIView::UpdateRoundScore(Truco& game) {
+void TableScreen::UpdateRoundScore(Truco& game) {
     const int i = game.CurrentRound - 1;
     if (i < 0 || i >= static_cast<int>(game.Rounds.size()) || i >= Truco::MAX_ROUNDS) {
         return;
@@ -227,7 +227,7 @@ void UIView::UpdateRoundScore(Truco& game) {
     }
 }
 
-void UIView::IndicateWhoWonTheHand(Truco& game) {
+void TableScreen::IndicateWhoWonTheHand(Truco& game) {
     switch (game.WhoTeamWinsCurrentHand()) {
         case 0:
             break;
@@ -242,20 +242,20 @@ void UIView::IndicateWhoWonTheHand(Truco& game) {
     }
 }
 
-void UIView::IndicateWhoWonTheHand(int who) {
+void TableScreen::IndicateWhoWonTheHand(int who) {
     if (who < 0 || who >= Truco::PLAYERS) {
         throw GameException("Fail to find who team wins.");
     }
     Find("imgBackValueOfHand").AddImage().color = who % 2 == 0 ? TEAM_BLUE : TEAM_RED;
 }
 
-void UIView::ClearWhoWonTheHand() {
+void TableScreen::ClearWhoWonTheHand() {
     Find("imgBackValueOfHand").AddImage().color = GRAY;
 }
 
 // ----- Badges -----------------------------------------------------------------------------------
 
-void UIView::ShowHandEleven(const Truco& game) {
+void TableScreen::ShowHandEleven(const Truco& game) {
     const int blue = game.TeamBlue();
     const int red = game.TeamRed();
     constexpr int ELEVEN = Truco::HAND_ELEVEN_SCORE;
@@ -273,13 +273,13 @@ void UIView::ShowHandEleven(const Truco& game) {
     badge.SetScale(1);
 }
 
-void UIView::HideHandEleven() {
+void TableScreen::HideHandEleven() {
     engine::GameObject& badge = Find("imgHandEleven");
     badge.SetScale(0);
     badge.AddImage().color = GRAY;
 }
 
-void UIView::ShowSkullTwelve(const Truco& game) {
+void TableScreen::ShowSkullTwelve(const Truco& game) {
     const int blue = game.TeamBlue();
     const int red = game.TeamRed();
     const int value = game.ValueMatch;
@@ -298,14 +298,14 @@ void UIView::ShowSkullTwelve(const Truco& game) {
     }
 }
 
-void UIView::HideSkullTwelve() {
+void TableScreen::HideSkullTwelve() {
     Find("imgEndByTwelve").SetScale(0);
 }
 
 // ----- Trumps
 // -------------------------------------------------------------------------------------
 
-void UIView::UpdatePanelTrumpCards(const Truco& game) {
+void TableScreen::UpdatePanelTrumpCards(const Truco& game) {
     const int order = TrumpOrder(game);
     Find("imgZap").SetSprite(CardFaceSprite(Suit::Clubs, order));
     Find("imgEscopeta").SetSprite(CardFaceSprite(Suit::Hearts, order));
@@ -314,20 +314,20 @@ void UIView::UpdatePanelTrumpCards(const Truco& game) {
     Find("btnSeeTrumps").AddButton().interactable = true;
 }
 
-void UIView::BtnShowTrumpCards() {
+void TableScreen::BtnShowTrumpCards() {
     ShowPanelTrumpCards();
 }
-void UIView::ShowPanelTrumpCards() {
+void TableScreen::ShowPanelTrumpCards() {
     Find("TrumpCards").SetScale(1);
 }
-void UIView::BtnHideTrumpCards() {
+void TableScreen::BtnHideTrumpCards() {
     HidePanelTrumpCards();
 }
-void UIView::HidePanelTrumpCards() {
+void TableScreen::HidePanelTrumpCards() {
     Find("TrumpCards").SetScale(0);
 }
 
-void UIView::DisablePanelTrumpCards() {
+void TableScreen::DisablePanelTrumpCards() {
     HidePanelTrumpCards();
     Find("btnSeeTrumps").AddButton().interactable = false;
 }
@@ -335,7 +335,7 @@ void UIView::DisablePanelTrumpCards() {
 // ----- End of the match
 // ---------------------------------------------------------------------------
 
-void UIView::ShowPanelEndGame(const Truco& game) {
+void TableScreen::ShowPanelEndGame(const Truco& game) {
     engine::GameObject& title = Find("textTitleEndGame");
     title.AddText().color = engine::Color::White();
     engine::ImagePart& back = Find("imgBackEndGame").AddImage();
@@ -352,7 +352,7 @@ void UIView::ShowPanelEndGame(const Truco& game) {
     Find("PanelEndGame").SetScale(1);
 }
 
-void UIView::BtnOkPanelEndGame(engine::GameObject* obj) {
+void TableScreen::BtnOkPanelEndGame(engine::GameObject* obj) {
     if (Sfx()) {
         Sfx()->Click();
     }
@@ -363,7 +363,7 @@ void UIView::BtnOkPanelEndGame(engine::GameObject* obj) {
     }
 }
 
-void UIView::BtnRestartSingleGame(engine::GameObject* obj) {
+void TableScreen::BtnRestartSingleGame(engine::GameObject* obj) {
     Truco* game = GameOf(obj);
     if (game == nullptr) {
         return;
@@ -386,40 +386,40 @@ void UIView::BtnRestartSingleGame(engine::GameObject* obj) {
 // ----- Pause, match log, failures
 // -------------------------------------------------------------------
 
-void UIView::ShowPanelPause() {
+void TableScreen::ShowPanelPause() {
     if (Adverts* adverts = AdvertsOfScene()) {
         adverts->ShowBannerAd();
     }
     Find("PanelPause").SetScale(1);
 }
 
-void UIView::HidePanelPause() {
+void TableScreen::HidePanelPause() {
     if (Adverts* adverts = AdvertsOfScene()) {
         adverts->HideBannerAd();
     }
     Find("PanelPause").SetScale(0);
 }
 
-void UIView::BtnShowPanelMatchLog() {
+void TableScreen::BtnShowPanelMatchLog() {
     Find("PanelMatchLog").SetScale(1);
 }
-void UIView::BtnHidePanelMatchLog() {
+void TableScreen::BtnHidePanelMatchLog() {
     Find("PanelMatchLog").SetScale(0);
 }
 
-void UIView::DisableBtnShowMatchLog(const Truco& game) {
+void TableScreen::DisableBtnShowMatchLog(const Truco& game) {
     if (game.Matches() == 1) {
         Find("btnShowScoreboard").AddButton().interactable = false;
     }
 }
 
-void UIView::DestroyCardsLog() {
+void TableScreen::DestroyCardsLog() {
     for (int seat = 0; seat < Truco::PLAYERS; ++seat) {
         GetEngine().DestroyChildren(Find("PanelHandP" + std::to_string(seat)));
     }
 }
 
-void UIView::UpdatePanelMatchLog(const Truco& game) {
+void TableScreen::UpdatePanelMatchLog(const Truco& game) {
     Find("txtTitleMatchLog").SetText("HAND " + AdjustNumber(game.Matches()));
     if (game.CurrentRound == 1) {
         DestroyCardsLog();
@@ -444,7 +444,7 @@ void UIView::UpdatePanelMatchLog(const Truco& game) {
     }
 }
 
-void UIView::ShowPanelException(const std::string& message) {
+void TableScreen::ShowPanelException(const std::string& message) {
     Find("imgBackException").SetScale(1);
     Find("textException").SetText(message);
     if (Sfx()) {
@@ -452,7 +452,7 @@ void UIView::ShowPanelException(const std::string& message) {
     }
 }
 
-void UIView::HidePanelException() {
+void TableScreen::HidePanelException() {
     Find("imgBackException").SetScale(0);
     Find("textException").SetText("");
 }
@@ -460,7 +460,7 @@ void UIView::HidePanelException() {
 // ----- Announcements
 // ------------------------------------------------------------------------------
 
-void UIView::ShowAnimEarnTropheu(int numWins) {
+void TableScreen::ShowAnimEarnTropheu(int numWins) {
     const int n = Achievement::HasTropheu(numWins);
     if (n < 1 || n > 3) {
         return;
@@ -475,11 +475,11 @@ void UIView::ShowAnimEarnTropheu(int numWins) {
     Find("PanelTropheu").Play("ShowTropheu");
 }
 
-void UIView::HideAnimEarnTropheu() {
+void TableScreen::HideAnimEarnTropheu() {
     Find("PanelTropheu").Play("IdleTropheu");
 }
 
-void UIView::ShowAnimEarnMedal(int beforeTotalMedals, int afterTotalMedals) {
+void TableScreen::ShowAnimEarnMedal(int beforeTotalMedals, int afterTotalMedals) {
     if (beforeTotalMedals == afterTotalMedals) {
         return;
     }
@@ -488,20 +488,20 @@ void UIView::ShowAnimEarnMedal(int beforeTotalMedals, int afterTotalMedals) {
     Find("PanelMedals").Play("ShowMedals");
 }
 
-void UIView::HideAnimEarnMedal() {
+void TableScreen::HideAnimEarnMedal() {
     Find("PanelMedals").Play("IdleMedals");
 }
 
 // ----- Advertising
 // --------------------------------------------------------------------------------
 
-Adverts* UIView::AdvertsOfScene() const {
+Adverts* TableScreen::AdvertsOfScene() const {
     engine::GameObject* holder = GetEngine().Find("AdsController");
     return holder != nullptr ? holder->GetBehaviour<Adverts>() : nullptr;
 }
 
-void UIView::ShowCommonAd(const Truco& game) {
-    if (game.Matches() % FREQADS != 0 && game.Status != Status::EndGame) {
+void TableScreen::ShowCommonAd(const Truco& game) {
+    if (game.Matches() % UIView::FREQADS != 0 && game.Status != Status::EndGame) {
         return;
     }
     Adverts* adverts = AdvertsOfScene();
@@ -512,12 +512,12 @@ void UIView::ShowCommonAd(const Truco& game) {
     adverts->ShowInterstitial();
 }
 
-void UIView::EnableBtnReward() {
+void TableScreen::EnableBtnReward() {
     Find("btnReward").AddButton().interactable = true;
     Find("imgBtnReward").AddImage().color = engine::Color::Yellow();
 }
 
-void UIView::DisableBtnReward() {
+void TableScreen::DisableBtnReward() {
     Find("btnReward").AddButton().interactable = false;
     Find("imgBtnReward").AddImage().color = GRAY;
 }

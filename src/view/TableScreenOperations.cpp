@@ -8,30 +8,30 @@
 
 namespace truco {
 
-void UIView::RegisterTableOperations() {
-    _operations->AddWithObject("ClickCard", *this, &UIView::ClickCard);
-    _operations->AddWithObject("BtnHideShowCard", *this, &UIView::BtnHideShowCard);
-    _operations->AddWithObject("BtnTruco", *this, &UIView::BtnTruco);
-    _operations->AddWithObject("BtnAnswerYes", *this, &UIView::BtnAnswerYes);
-    _operations->AddWithObject("BtnAnswerNo", *this, &UIView::BtnAnswerNo);
-    _operations->AddWithObject("BtnPlayHandEleven", *this, &UIView::BtnPlayHandEleven);
-    _operations->AddWithObject("BtnRunHandEleven", *this, &UIView::BtnRunHandEleven);
-    _operations->AddWithObject("BtnConfirmGetOutInGame", *this, &UIView::BtnConfirmGetOutInGame);
-    _operations->AddWithObject("BtnOkPanelEndGame", *this, &UIView::BtnOkPanelEndGame);
-    _operations->AddWithObject("BtnRestartSingleGame", *this, &UIView::BtnRestartSingleGame);
-    _operations->Add("BtnConfirmCardSelected", *this, &UIView::BtnConfirmCardSelected);
-    _operations->Add("BtnSfxMult", *this, &UIView::BtnSfxMult);
-    _operations->Add("BtnShowExitPanel", *this, &UIView::BtnShowExitPanel);
-    _operations->Add("BtnHideExitPanel", *this, &UIView::BtnHideExitPanel);
-    _operations->Add("BtnShowPanelRules", *this, &UIView::BtnShowPanelRules);
-    _operations->Add("BtnHidePanelRules", *this, &UIView::BtnHidePanelRules);
-    _operations->Add("BtnShowTrumpCards", *this, &UIView::BtnShowTrumpCards);
-    _operations->Add("BtnHideTrumpCards", *this, &UIView::BtnHideTrumpCards);
-    _operations->Add("BtnShowPanelMatchLog", *this, &UIView::BtnShowPanelMatchLog);
-    _operations->Add("BtnHidePanelMatchLog", *this, &UIView::BtnHidePanelMatchLog);
+void TableScreen::RegisterOperations(ScreenOperations& operations) {
+    operations.AddWithObject("ClickCard", *this, &TableScreen::ClickCard);
+    operations.AddWithObject("BtnHideShowCard", *this, &TableScreen::BtnHideShowCard);
+    operations.AddWithObject("BtnTruco", *this, &TableScreen::BtnTruco);
+    operations.AddWithObject("BtnAnswerYes", *this, &TableScreen::BtnAnswerYes);
+    operations.AddWithObject("BtnAnswerNo", *this, &TableScreen::BtnAnswerNo);
+    operations.AddWithObject("BtnPlayHandEleven", *this, &TableScreen::BtnPlayHandEleven);
+    operations.AddWithObject("BtnRunHandEleven", *this, &TableScreen::BtnRunHandEleven);
+    operations.AddWithObject("BtnConfirmGetOutInGame", *this, &TableScreen::BtnConfirmGetOutInGame);
+    operations.AddWithObject("BtnOkPanelEndGame", *this, &TableScreen::BtnOkPanelEndGame);
+    operations.AddWithObject("BtnRestartSingleGame", *this, &TableScreen::BtnRestartSingleGame);
+    operations.Add("BtnConfirmCardSelected", *this, &TableScreen::BtnConfirmCardSelected);
+    operations.Add("BtnSfxMult", *this, &TableScreen::BtnSfxMult);
+    operations.Add("BtnShowExitPanel", *this, &TableScreen::BtnShowExitPanel);
+    operations.Add("BtnHideExitPanel", *this, &TableScreen::BtnHideExitPanel);
+    operations.Add("BtnShowPanelRules", *this, &TableScreen::BtnShowPanelRules);
+    operations.Add("BtnHidePanelRules", *this, &TableScreen::BtnHidePanelRules);
+    operations.Add("BtnShowTrumpCards", *this, &TableScreen::BtnShowTrumpCards);
+    operations.Add("BtnHideTrumpCards", *this, &TableScreen::BtnHideTrumpCards);
+    operations.Add("BtnShowPanelMatchLog", *this, &TableScreen::BtnShowPanelMatchLog);
+    operations.Add("BtnHidePanelMatchLog", *this, &TableScreen::BtnHidePanelMatchLog);
 }
 
-std::vector<std::string_view> UIView::TableObjectNames() {
+std::vector<std::string_view> TableScreen::TableObjectNames() {
     return {
         "GameController",
         "AdsController",

@@ -17,9 +17,9 @@
 #include "profile/User.h"
 #include "text/Translate.h"
 #include "view/SoundEffects.h"
+#include "view/TableColors.h"
 #include "view/TableDriver.h"
 #include "view/UIView.h"
-#include "view/UIViewTableColors.h"
 
 namespace truco {
 
@@ -48,7 +48,7 @@ std::string CallText(Stake::Call call) {
 }  // namespace
 
 // Cards placed under a panel stand in a row centred on it.
-engine::Vec2 UIView::RowPosition(std::size_t index, std::size_t count, float spacing) {
+engine::Vec2 TableScreen::RowPosition(std::size_t index, std::size_t count, float spacing) {
     const float middle = (static_cast<float>(count) - 1) / 2;
     return {(static_cast<float>(index) - middle) * spacing, 0};
 }
@@ -68,39 +68,40 @@ const Item* FirstSelected(const User& user) {
 
 }  // namespace
 
-std::string UIView::CardFaceSprite(Suit suit, int valueOfOrder) const {
+std::string TableScreen::CardFaceSprite(Suit suit, int valueOfOrder) const {
     return art::SpritePath::InDeck(_currentDeck.Name, art::SpritePath::Face(suit, valueOfOrder));
 }
 
-std::string UIView::CardFaceSprite(const Card& card) const {
+std::string TableScreen::CardFaceSprite(const Card& card) const {
     return CardFaceSprite(card.Suit(), card.ValueOfOrder());
 }
 
-std::string UIView::CardBackSprite() const {
+std::string TableScreen::CardBackSprite() const {
     return art::SpritePath::InDeck(_currentDeck.Name, _currentDeck.Color);
 }
 
-int UIView::TrumpOrder(const Truco& game) {
+int TableScreen::TrumpOrder(const Truco& game) {
     return Card::TrumpValue(game.TurnCard(), game.TypeDeckClean());
 }
 
-int UIView::SeatOf(const Truco& game, int position) const {
+int TableScreen::SeatOf(const Truco& game, int position) const {
     return game.Mode == GameMode::Multiplayer ? game.WhoPlaysLocal(position) : position;
 }
 
-void UIView::SetImage(std::string_view name, std::string sprite, engine::Color color) {
+void TableScreen::SetImage(std::string_view name, std::string sprite, engine::Color color) {
     engine::ImagePart& image = Find(name).AddImage();
     image.sprite = std::move(sprite);
     image.color = color;
 }
 
-void UIView::SetButton(std::string_view button, std::string_view background, bool enabled) {
+void TableScreen::SetButton(std::string_view button, std::string_view background, bool enabled) {
     Find(button).AddButton().interactable = enabled;
     Find(background).AddImage().color = enabled ? BUTTON_ENABLED : BUTTON_DISABLED;
 }
 
-TableDriver* UIView::DriverOf(engine::GameObject* obj) const {
-    if (obj == nullptr || (CurrentScene != SCENE_GAME_SINGLE && CurrentScene != SCENE_GAME_MULT)) {
+TableDriver* TableScreen::DriverOf(engine::GameObject* obj) const {
+    if (obj == nullptr || (View().CurrentScene != UIView::SCENE_GAME_SINGLE &&
+                           View().CurrentScene != UIView::SCENE_GAME_MULT)) {
         return nullptr;
     }
     for (const auto& behaviour : obj->Behaviours()) {
@@ -111,12 +112,12 @@ TableDriver* UIView::DriverOf(engine::GameObject* obj) const {
     return nullptr;
 }
 
-Truco* UIView::GameOf(engine::GameObject* obj) const {
+Truco* TableScreen::GameOf(engine::GameObject* obj) const {
     TableDriver* driver = DriverOf(obj);
     return driver != nullptr ? driver->CurrentGame() : nullptr;
 }
 
-void UIView::UpdateSingleTable() {
+void TableScreen::UpdateSingleTable() {
     UpdateAvatarUser();
     UpdateCurrentDeck();
     UpdateCoinsGems(DataUser::Load());
@@ -127,7 +128,7 @@ void UIView::UpdateSingleTable() {
 
 // ----- Seats and avatars ------------------------------------------------------------------------
 
-void UIView::ShowNamesPlayers(const Truco& game) {
+void TableScreen::ShowNamesPlayers(const Truco& game) {
     for (int n = 0; n < Truco::PLAYERS && n < static_cast<int>(game.Players.size()); ++n) {
         const std::string& name = game.Players[static_cast<std::size_t>(n)]->Name;
         Find("textP" + std::to_string(n)).SetText(name);
@@ -135,10 +136,10 @@ void UIView::ShowNamesPlayers(const Truco& game) {
     }
 }
 
-void UIView::UpdateAvatarBots() {
+void TableScreen::UpdateAvatarBots() {
     std::vector<int> bots;
     while (bots.size() < 3) {
-        const int drawn = Random::Range(1, NUMBEROFBOTS);
+        const int drawn = Random::Range(1, UIView::NUMBEROFBOTS);
         if (std::find(bots.begin(), bots.end(), drawn) == bots.end()) {
             bots.push_back(drawn);
         }
@@ -152,28 +153,28 @@ void UIView::UpdateAvatarBots() {
     UpdateCharactesImgLog();
 }
 
-void UIView::UpdateCharactesImgLog() {
+void TableScreen::UpdateCharactesImgLog() {
     for (int n = 0; n < Truco::PLAYERS; ++n) {
         Find("imgLogP" + std::to_string(n))
             .SetSprite(Find("imgCharacterP" + std::to_string(n)).AddImage().sprite);
     }
 }
 
-void UIView::UpdateAvatarUser() {
+void TableScreen::UpdateAvatarUser() {
     const User user = DataUser::Load();
     const Character* avatar = FirstSelected<Character>(user);
     if (avatar == nullptr) {
         throw GameException(Translate::MsgEx10());
     }
     std::string_view target;
-    switch (CurrentScene) {
-        case SCENE_GAME_SINGLE:
-        case SCENE_GAME_MULT:
+    switch (View().CurrentScene) {
+        case UIView::SCENE_GAME_SINGLE:
+        case UIView::SCENE_GAME_MULT:
             target = "imgCharacterP0";
             break;
-        case SCENE_STATISTICS:
-        case SCENE_ACHIEVEMENTS:
-        case SCENE_LEADERBOARDS:
+        case UIView::SCENE_STATISTICS:
+        case UIView::SCENE_ACHIEVEMENTS:
+        case UIView::SCENE_LEADERBOARDS:
             target = "imgAvatar";
             break;
         default:
@@ -182,7 +183,7 @@ void UIView::UpdateAvatarUser() {
     Find(target).SetSprite(art::SpritePath::Avatar(avatar->Name));
 }
 
-void UIView::UpdateCurrentDeck() {
+void TableScreen::UpdateCurrentDeck() {
     const User user = DataUser::Load();
     const CustomDeck* deck = FirstSelected<CustomDeck>(user);
     if (deck == nullptr) {
@@ -191,7 +192,7 @@ void UIView::UpdateCurrentDeck() {
     _currentDeck = CustomDeck(deck->Id, deck->Name, deck->Color);
 }
 
-void UIView::UpdateCoinsGems(const User& user) {
+void TableScreen::UpdateCoinsGems(const User& user) {
     Find("textGem").SetText("x " + std::to_string(user.Gems()));
     Find("textBlueCoin").SetText("x " + std::to_string(user.CoinsBlue()));
     Find("textGoldCoin").SetText("x " + std::to_string(user.CoinsGold()));
@@ -200,7 +201,7 @@ void UIView::UpdateCoinsGems(const User& user) {
 // ----- The hand
 // -----------------------------------------------------------------------------------
 
-void UIView::ShowHandPlayer(const Truco& game) {
+void TableScreen::ShowHandPlayer(const Truco& game) {
     engine::GameObject& panel = Find("PanelHand");
     GetEngine().DestroyChildren(panel);
     if (game.Players.empty()) {
@@ -219,11 +220,11 @@ void UIView::ShowHandPlayer(const Truco& game) {
     }
 }
 
-void UIView::ClickCard(engine::GameObject* obj) {
-    IsHideCard = false;
-    CardHidden.clear();
+void TableScreen::ClickCard(engine::GameObject* obj) {
+    View().IsHideCard = false;
+    View().CardHidden.clear();
     Find("imgBtnHideOrShowCard").SetSprite("Icons/eye_off");
-    if (!EnableHumanPlayed || AnimationHappen || obj == nullptr) {
+    if (!View().EnableHumanPlayed || View().AnimationHappen || obj == nullptr) {
         return;
     }
     engine::ButtonPart& button = obj->AddButton();
@@ -243,75 +244,75 @@ void UIView::ClickCard(engine::GameObject* obj) {
     button.normalColor = CARD_CHOSEN;
 }
 
-void UIView::BtnHideShowCard(engine::GameObject* obj) {
+void TableScreen::BtnHideShowCard(engine::GameObject* obj) {
     const Truco* game = GameOf(obj);
     if (game == nullptr || game->CurrentRound <= 1) {
         return;
     }
     engine::ImagePart& preview = Find("imgCardSelected").AddImage();
-    if (IsHideCard) {
-        IsHideCard = false;
-        preview.sprite = art::SpritePath::InDeck(_currentDeck.Name, CardHidden);
+    if (View().IsHideCard) {
+        View().IsHideCard = false;
+        preview.sprite = art::SpritePath::InDeck(_currentDeck.Name, View().CardHidden);
         Find("imgBtnHideOrShowCard").SetSprite("Icons/eye_off");
-        CardHidden.clear();
+        View().CardHidden.clear();
     } else if (!preview.sprite.empty()) {
-        IsHideCard = true;
-        CardHidden = art::SpritePath::PictureName(preview.sprite);
+        View().IsHideCard = true;
+        View().CardHidden = art::SpritePath::PictureName(preview.sprite);
         preview.sprite = CardBackSprite();
         Find("imgBtnHideOrShowCard").SetSprite("Icons/eye_on");
     }
 }
 
-void UIView::BtnConfirmCardSelected() {
+void TableScreen::BtnConfirmCardSelected() {
     const std::string& shown = Find("imgCardSelected").AddImage().sprite;
-    if (!EnableHumanPlayed || AnimationHappen || shown.empty()) {
+    if (!View().EnableHumanPlayed || View().AnimationHappen || shown.empty()) {
         return;
     }
     const auto face = art::SpritePath::ParseFace(
-        CardHidden.empty() ? art::SpritePath::PictureName(shown) : CardHidden);
+        View().CardHidden.empty() ? art::SpritePath::PictureName(shown) : View().CardHidden);
     if (!face) {
         return;
     }
-    CardSelected =
+    View().CardSelected =
         std::string(Card::SuitLetter(face->suit)) + Card::ValueCardToString(face->valueOfOrder);
     Find("btnConfirmPlayed").AddButton().interactable = false;
     SetImage("imgCardSelected", "", engine::Color::Clear());
     Find("imgCharacterP0").AddImage().color = engine::Color::White();
     Find("imgBtnHideOrShowCard").SetSprite("Icons/eye_off");
-    CardHidden.clear();
+    View().CardHidden.clear();
 }
 
-void UIView::ClearImageCardSelected() {
+void TableScreen::ClearImageCardSelected() {
     SetImage("imgCardSelected", "", engine::Color::Clear());
     Find("btnConfirmPlayed").AddButton().interactable = false;
     Find("imgCharacterP0").AddImage().color = engine::Color::White();
-    CardSelected.clear();
+    View().CardSelected.clear();
 }
 
 // ----- Calls and answers
 // ----------------------------------------------------------------------------
 
-void UIView::DisableBtnTruco() {
+void TableScreen::DisableBtnTruco() {
     SetButton("btnTruco", "imgBackTruco", false);
     Find("textBtnTruco").SetText("TRUCO");
 }
 
-void UIView::DisableBtnsAnswer() {
+void TableScreen::DisableBtnsAnswer() {
     SetButton("btnAgree", "imgBackAgree", false);
     SetButton("btnDisagree", "imgBackDisagree", false);
 }
 
-void UIView::EnableBtnsAnswer() {
+void TableScreen::EnableBtnsAnswer() {
     SetButton("btnAgree", "imgBackAgree", true);
     SetButton("btnDisagree", "imgBackDisagree", true);
 }
 
-void UIView::DisableAllBtnPlayer() {
+void TableScreen::DisableAllBtnPlayer() {
     DisableBtnsAnswer();
     DisableBtnTruco();
 }
 
-void UIView::EnableBtnTruco(const Truco& game) {
+void TableScreen::EnableBtnTruco(const Truco& game) {
     // Answering, the button raises the call; in turn, it calls truco on a hand as dealt.
     const bool answering = Find("btnAgree").AddButton().interactable;
     const Stake::Call call = answering || game.ValueMatch != Stake::DEALT
@@ -325,7 +326,7 @@ void UIView::EnableBtnTruco(const Truco& game) {
     Find("textBtnTruco").SetText(CallText(call));
 }
 
-void UIView::BtnTruco(engine::GameObject* obj) {
+void TableScreen::BtnTruco(engine::GameObject* obj) {
     Truco* game = GameOf(obj);
     if (game == nullptr) {
         return;
@@ -340,7 +341,7 @@ void UIView::BtnTruco(engine::GameObject* obj) {
     }
 }
 
-void UIView::BtnAnswerYes(engine::GameObject* obj) {
+void TableScreen::BtnAnswerYes(engine::GameObject* obj) {
     Truco* game = GameOf(obj);
     if (game == nullptr) {
         return;
@@ -350,7 +351,7 @@ void UIView::BtnAnswerYes(engine::GameObject* obj) {
     game->LocalHuman().AnswerTruco = Human::ANSWER_ACCEPT;
 }
 
-void UIView::BtnAnswerNo(engine::GameObject* obj) {
+void TableScreen::BtnAnswerNo(engine::GameObject* obj) {
     Truco* game = GameOf(obj);
     if (game == nullptr) {
         return;
@@ -363,7 +364,7 @@ void UIView::BtnAnswerNo(engine::GameObject* obj) {
 // ----- Hand of eleven
 // -------------------------------------------------------------------------------
 
-void UIView::ShowPanelPartnerCards(const Truco& game) {
+void TableScreen::ShowPanelPartnerCards(const Truco& game) {
     engine::GameObject& area = Find("PanelPartnerCards");
     GetEngine().DestroyChildren(area);
     if (game.Players.size() > 2) {
@@ -382,14 +383,14 @@ void UIView::ShowPanelPartnerCards(const Truco& game) {
     Find("PartnerCards").SetScale(1);
 }
 
-void UIView::HidePanelPartnerCards() {
+void TableScreen::HidePanelPartnerCards() {
     Find("PartnerCards").SetScale(0);
     Find("btnPlayHandEleven").AddButton().interactable = false;
     Find("btnRunHandEleven").AddButton().interactable = false;
     GetEngine().DestroyChildren(Find("PanelPartnerCards"));
 }
 
-void UIView::BtnPlayHandEleven(engine::GameObject* obj) {
+void TableScreen::BtnPlayHandEleven(engine::GameObject* obj) {
     TableDriver* driver = DriverOf(obj);
     Truco* game = driver != nullptr ? driver->CurrentGame() : nullptr;
     if (game == nullptr) {
@@ -401,7 +402,7 @@ void UIView::BtnPlayHandEleven(engine::GameObject* obj) {
     HidePanelPartnerCards();
 }
 
-void UIView::BtnRunHandEleven(engine::GameObject* obj) {
+void TableScreen::BtnRunHandEleven(engine::GameObject* obj) {
     TableDriver* driver = DriverOf(obj);
     Truco* game = driver != nullptr ? driver->CurrentGame() : nullptr;
     if (game == nullptr) {
@@ -415,11 +416,11 @@ void UIView::BtnRunHandEleven(engine::GameObject* obj) {
 
 // ----- Speech balloons --------------------------------------------------------------------------
 
-bool UIView::HasBallon(int seat) const {
+bool TableScreen::HasBallon(int seat) const {
     return GetEngine().Find("Ballon" + std::to_string(seat)) != nullptr;
 }
 
-void UIView::ShowBallonPlayer(int valueMatch, int whoPlay, int numMsg) {
+void TableScreen::ShowBallonPlayer(int valueMatch, int whoPlay, int numMsg) {
     const std::string seat = std::to_string(whoPlay);
     // A second balloon for the same seat replaces the first, so that names stay unique.
     if (engine::GameObject* old = GetEngine().Find("Ballon" + seat)) {
@@ -442,7 +443,7 @@ void UIView::ShowBallonPlayer(int valueMatch, int whoPlay, int numMsg) {
     UpdateTxtBallon(valueMatch, whoPlay, numMsg);
 }
 
-void UIView::UpdateTxtBallon(int valueMatch, int who, int numMsg) {
+void TableScreen::UpdateTxtBallon(int valueMatch, int who, int numMsg) {
     const std::string seat = std::to_string(who);
     engine::GameObject& text = Find("txtSpeechBallon" + seat);
     engine::GameObject& image = Find("imgSpeechBallon" + seat);
@@ -497,7 +498,7 @@ void UIView::UpdateTxtBallon(int valueMatch, int who, int numMsg) {
     }
 }
 
-void UIView::HideBallon() {
+void TableScreen::HideBallon() {
     for (int seat = 0; seat < Truco::PLAYERS; ++seat) {
         if (engine::GameObject* ballon = GetEngine().Find("Ballon" + std::to_string(seat))) {
             GetEngine().Destroy(*ballon);
@@ -508,7 +509,7 @@ void UIView::HideBallon() {
 // ----- Sound button, leaving, rules
 // ---------------------------------------------------------------
 
-void UIView::BtnSfxMult() {
+void TableScreen::BtnSfxMult() {
     SoundEffects* sfx = Sfx();
     if (sfx == nullptr) {
         return;
@@ -518,17 +519,17 @@ void UIView::BtnSfxMult() {
     Find("imgBtnSfx").SetSprite(muted ? "Icons/musicOn" : "Icons/musicOff");
 }
 
-void UIView::BtnShowExitPanel() {
+void TableScreen::BtnShowExitPanel() {
     Find("textExitPanel").SetText(Translate::BoxGiveUp());
     Find("PanelExit").SetScale(1);
 }
 
-void UIView::BtnHideExitPanel() {
+void TableScreen::BtnHideExitPanel() {
     Find("PanelExit").SetScale(0);
 }
 
-void UIView::BtnConfirmGetOutInGame(engine::GameObject* /*obj*/) {
-    if (CurrentScene != SCENE_GAME_SINGLE) {
+void TableScreen::BtnConfirmGetOutInGame(engine::GameObject* /*obj*/) {
+    if (View().CurrentScene != UIView::SCENE_GAME_SINGLE) {
         return;
     }
     // Leaving a single-player match records nothing: the profile is saved only at its end.
@@ -536,14 +537,14 @@ void UIView::BtnConfirmGetOutInGame(engine::GameObject* /*obj*/) {
     if (Sfx()) {
         Sfx()->SetMuteSfx(false);
     }
-    BtnGoSceneMainMenu();
+    View().BtnGoSceneMainMenu();
 }
 
-void UIView::BtnShowPanelRules() {
+void TableScreen::BtnShowPanelRules() {
     Find("PanelHowToPlay").SetScale(1);
 }
 
-void UIView::BtnHidePanelRules() {
+void TableScreen::BtnHidePanelRules() {
     Find("PanelHowToPlay").SetScale(0);
 }
 
