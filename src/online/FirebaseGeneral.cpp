@@ -609,6 +609,8 @@ void FirebaseGeneral::GiveUp() {
             return;
         }
         const Seat me = *_me;
+        // The leave is made on the record as stored, never on this device's changed copy.
+        RoomTransaction::State held{true, _roomStored ? _roomStored : _room};
         _room->RemovePlayer(me.Id);
         _room->Status = truco::Room::STATUS_WAITING;
         _message = "Removing user: " + me.Name;
@@ -618,7 +620,6 @@ void FirebaseGeneral::GiveUp() {
             return;
         auto done = Guard<const RoomTransaction::Result&>(
             [this](const RoomTransaction::Result& result) { LeftLocked(result); });
-        RoomTransaction::State held{true, _roomStored ? _roomStored : _room};
         const RoomKey key = _heldKey.value_or(RoomKey{_room->Type, _room->Name});
         if (!FirebasePaths::IsSafeKey(key.Name) || !IsRoomType(key.Type))
             return;
