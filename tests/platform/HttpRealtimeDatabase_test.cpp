@@ -9,6 +9,8 @@
 
 #include "DbAwait.h"
 #include "SilentListener.h"
+#include "platform/signin/HttpSignInService.h"
+#include "support/TrucoDbServer.h"
 
 namespace truco::testing_db {
 namespace {
@@ -103,6 +105,34 @@ TEST(HttpRealtimeDatabase, ABadPathOrValueFaultsWithoutARequest) {
         EXPECT_TRUE(answer.outcome.IsFaulted());
         EXPECT_NE(answer.thread, std::this_thread::get_id());
     }
+}
+
+TEST(HttpRealtimeDatabase, RequestsOneAfterAnotherShareOneConnection) {
+    TrucoDbServer server;
+    auto signIn = std::make_shared<HttpSignInService>(server.BaseUrl());
+    ASSERT_EQ(AwaitSignIn(*signIn).Kind, SignInOutcomeKind::Completed);
+    HttpRealtimeDatabase db(server.BaseUrl(), signIn);
+    for (int i = 0; i < 20; ++i) {
+        const std::string path =
+            "RoomsTruco08082021/Public/1/Match1/Analyse/" + std::to_string(i % 4);
+        const auto answer = Await([&](Continuation done) {
+            if (i % 2 == 0)
+                db.SetValue(path, std::string("600"), done);
+            else
+                db.GetValue(path, done);
+        });
+        ASSERT_TRUE(answer.outcome.IsCompleted()) << answer.outcome.Error;
+    }
+    EXPECT_EQ(db.ConnectionsOpened(), 1);
+}
+
+TEST(HttpRealtimeDatabase, AnHttpsAddressIsNeverSpokenToInPlainText) {
+    TrucoDbServer server;  // speaks plain HTTP only
+    const std::string https = "https://127.0.0.1:" + std::to_string(server.Port());
+    HttpRealtimeDatabase db(https, nullptr, CurlWorker::Options{5000, 5000});
+    const auto answer = Await([&](Continuation done) { db.GetValue("RoomsTruco08082021", done); });
+    EXPECT_TRUE(answer.outcome.IsFaulted()) << "the TLS handshake must fail, not fall back";
+    EXPECT_FALSE(answer.outcome.Error.empty());
 }
 
 }  // namespace

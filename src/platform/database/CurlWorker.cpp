@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -75,8 +76,12 @@ void Configure(Transfer& transfer, const CurlWorker::Options& options) {
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
 }
 
-CurlWorker::Response Finish(Transfer& transfer, CURLcode result) {
+CurlWorker::Response Finish(Transfer& transfer, CURLcode result, std::atomic<long>* connections) {
     CurlWorker::Response response;
+    long opened = 0;
+    if (connections != nullptr &&
+        curl_easy_getinfo(transfer.easy, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK)
+        *connections += opened;
     if (result != CURLE_OK) {
         response.transportError =
             transfer.error[0] != '\0' ? transfer.error : curl_easy_strerror(result);
@@ -117,6 +122,7 @@ struct CurlWorker::State {
     std::mutex mutex;
     std::deque<std::pair<Prepare, Done>> queue;
     bool closing = false;
+    std::atomic<long> connections{0};
 
     ~State() {
         if (multi != nullptr)
@@ -158,6 +164,10 @@ void CurlWorker::Close() {
     curl_multi_wakeup(_state->multi);
     if (!OnWorkerThread() && _thread.joinable())
         _thread.join();
+}
+
+long CurlWorker::ConnectionsOpened() const {
+    return _state->connections.load();
 }
 
 void CurlWorker::Run(const std::shared_ptr<State>& state) {
@@ -212,7 +222,7 @@ void CurlWorker::Run(const std::shared_ptr<State>& state) {
                 continue;
             std::unique_ptr<Transfer> transfer = std::move(found->second);
             active.erase(found);
-            Deliver(transfer->done, Finish(*transfer, result));
+            Deliver(transfer->done, Finish(*transfer, result, &state->connections));
         }
         curl_multi_poll(state->multi, nullptr, 0, 1000, nullptr);
     }
@@ -229,7 +239,7 @@ CurlWorker::Response CurlWorker::Perform(const Request& request, const Options& 
         response.transportError = failure.what();
         return response;
     }
-    return Finish(transfer, curl_easy_perform(transfer.easy));
+    return Finish(transfer, curl_easy_perform(transfer.easy), nullptr);
 }
 
 }  // namespace truco

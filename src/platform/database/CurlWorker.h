@@ -48,6 +48,8 @@ class CurlWorker {
     // unless called on it.
     void Close();
     bool OnWorkerThread() const { return std::this_thread::get_id() == _thread.get_id(); }
+    // How many connections the transfers so far had to open (the others reused one).
+    long ConnectionsOpened() const;
 
     // One transfer on the calling thread, with the same settings, for a caller that must wait.
     static Response Perform(const Request& request, const Options& options);

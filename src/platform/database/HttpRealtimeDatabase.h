@@ -37,6 +37,9 @@ class HttpRealtimeDatabase final : public RealtimeDatabase {
                            const std::string& expectedVersion, Continuation done) override;
     void Close() override;
 
+    // How many connections to the server were opened so far; requests one after another share one.
+    long ConnectionsOpened() const { return _worker.ConnectionsOpened(); }
+
     // The address of a node: the keys percent-encoded, so that no key can change the request.
     static std::string NodeUrl(const std::string& serverUrl, const DbPath& path,
                                const std::string& query);
