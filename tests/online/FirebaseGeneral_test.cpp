@@ -303,6 +303,31 @@ TEST_F(Lobby, TheRoomsListOffersWaitingRoomsYoungerThanThreeMinutes) {
     EXPECT_EQ(names, (std::vector<std::string>{"10000", "20000", "alfa"}));
 }
 
+TEST_F(Lobby, ARoomMadeJustBeforeTheNewYearAgesAcrossMidnight) {
+    GameClock::SetFixed(sys_days{2026y / 12 / 31} + 23h + 59min + 59s);
+    auto creator = CreatePublic();
+    const std::string name = creator->Room()->Name;
+    auto browser = net.Device();
+    struct Case {
+        sys_time<seconds> now;
+        bool offered;
+    };
+    const Case cases[] = {
+        {sys_days{2027y / 1 / 1} + 0h + 0min + 1s, true},
+        {sys_days{2027y / 1 / 1} + 0h + 2min + 58s, true},
+        {sys_days{2027y / 1 / 1} + 0h + 2min + 59s, false},
+    };
+    for (const auto& c : cases) {
+        GameClock::SetFixed(c.now);
+        browser->UpdateAvailableRooms();
+        net.Settle();
+        ASSERT_EQ(browser->AvailableRoomsCom, StatusCom::Success);
+        const auto rooms = browser->AllRooms();
+        ASSERT_TRUE(rooms.has_value());
+        EXPECT_EQ(rooms->size(), c.offered ? 1u : 0u) << UtcDateText::Format(c.now);
+    }
+}
+
 TEST_F(Lobby, OldWaitingRoomsAreCleanedFromWhatTheRefreshRead) {
     const auto now = GameClock::UtcNow();
     struct Case {
