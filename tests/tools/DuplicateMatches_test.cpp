@@ -14,8 +14,10 @@ namespace {
 
 #ifdef TRUCO_SANITIZED
 constexpr long long DEAL_PAIRS = 3;
+constexpr bool ENOUGH_FOR_A_SHARE = false;
 #else
-constexpr long long DEAL_PAIRS = 24;
+constexpr long long DEAL_PAIRS = 60;
+constexpr bool ENOUGH_FOR_A_SHARE = true;
 #endif
 
 // The cards of every seat, hand by hand, read from a match's log: "C4 H7 SA" per seat line.
@@ -80,11 +82,12 @@ TEST(DuplicateMatches, TheExpertAndRandomMovesPlayWholeRunsAndAreCountedWherever
         int blue;
         int red;
         const char* names;
+        double atLeast;  // the share of the matches Blue's players win, far below their usual
     };
     const Case cases[] = {
-        {MatchSetup::EXPERT, MatchSetup::RANDOM_BEHAVE, "expert wins"},
-        {MatchSetup::EXPERT, MatchSetup::RANDOM_MOVES, "expert wins"},
-        {MatchSetup::RANDOM_MOVES, 1, "random-moves wins"},
+        {MatchSetup::EXPERT, MatchSetup::RANDOM_BEHAVE, "expert wins", 0.55},
+        {MatchSetup::EXPERT, MatchSetup::RANDOM_MOVES, "expert wins", 0.75},
+        {MatchSetup::RANDOM_MOVES, 1, "random-moves wins", 0.0},
     };
     for (const Case& c : cases) {
         SimOptions options;
@@ -101,6 +104,9 @@ TEST(DuplicateMatches, TheExpertAndRandomMovesPlayWholeRunsAndAreCountedWherever
         EXPECT_EQ(summary.Matches(), 2 * DEAL_PAIRS);
         EXPECT_EQ(summary.Accepted() + summary.Refused(), summary.Calls());
         EXPECT_GE(summary.BluePlayersPoints() + summary.RedPlayersPoints(), 12 * summary.Matches());
+        if (ENOUGH_FOR_A_SHARE) {
+            EXPECT_GE(summary.BluePlayersWinShare(), c.atLeast) << c.names;
+        }
 
         std::ostringstream text;
         summary.WriteText(text, options, runner.Seconds());
