@@ -36,7 +36,7 @@ constexpr int HAND_ELEVEN_VALUE = 3;
 
 // How often a player puts down the card a sensible player would (SensibleCard), the rest going
 // to its other cards.
-constexpr double SENSIBLE_SHARE = 0.75;
+constexpr double SENSIBLE_SHARE = 0.6;
 // A partner's card this high on top of the trick is left to win it.
 constexpr int SAFE_ON_TOP_ABOVE = 6;
 
