@@ -13,7 +13,25 @@ namespace {
 using shelltest::ShellTest;
 using truco::UIView;
 
+nlohmann::json ReadResource(const std::string& path) {
+    std::ifstream file(std::string(TRUCO_RESOURCES_DIR) + "/" + path);
+    return nlohmann::json::parse(file);
+}
+
+// An object that includes a template stands for the template, with the keys given beside the
+// include in place of the template's own.
 void CollectNames(const nlohmann::json& object, std::set<std::string>& names) {
+    if (object.contains("include")) {
+        nlohmann::json included =
+            ReadResource("templates/" + object.at("include").get<std::string>() + ".json");
+        for (const auto& [key, value] : object.items()) {
+            if (key != "include") {
+                included[key] = value;
+            }
+        }
+        CollectNames(included, names);
+        return;
+    }
     names.insert(object.at("name").get<std::string>());
     for (const auto& child : object.value("children", nlohmann::json::array())) {
         CollectNames(child, names);
@@ -21,9 +39,7 @@ void CollectNames(const nlohmann::json& object, std::set<std::string>& names) {
 }
 
 std::set<std::string> NamesInSceneFile(int scene) {
-    std::ifstream file(std::string(TRUCO_RESOURCES_DIR) + "/scenes/" + std::to_string(scene) +
-                       ".json");
-    nlohmann::json document = nlohmann::json::parse(file);
+    nlohmann::json document = ReadResource("scenes/" + std::to_string(scene) + ".json");
     std::set<std::string> names;
     for (const auto& object : document.at("objects")) {
         CollectNames(object, names);
@@ -51,6 +67,29 @@ TEST_P(SceneFiles, AreFilledByExactlyOneScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, SceneFiles, ::testing::Range(0, UIView::SCENE_COUNT));
+
+// The multiplayer table is the single-player table: both scenes include one table, so every
+// object the table looks up stands in both, and only the driver differs.
+TEST(Tables, BothTablesHoldEveryObjectOfTheTable) {
+    for (int scene : {UIView::SCENE_GAME_SINGLE, UIView::SCENE_GAME_MULT}) {
+        const std::set<std::string> names = NamesInSceneFile(scene);
+        for (std::string_view wanted : UIView::TableObjectNames()) {
+            if (wanted == "GameController" && scene == UIView::SCENE_GAME_MULT) {
+                continue;
+            }
+            EXPECT_TRUE(names.count(std::string(wanted)) == 1)
+                << "scene " << scene << " has no object named " << wanted;
+        }
+    }
+}
+
+TEST_F(ShellTest, TheMultiplayerSceneLoadsTheSharedTable) {
+    auto& game = Start();
+    game.Load(UIView::SCENE_GAME_MULT);
+    EXPECT_EQ(game.View().CurrentScene, UIView::SCENE_GAME_MULT);
+    EXPECT_EQ(game.TextOf("textBtnAgree"), truco::Translate::Accept());
+    EXPECT_EQ(game.engine.Find("GameController"), nullptr) << "the single-player driver stays out";
+}
 
 TEST(Screens, NoScreenFillsASceneOutsideTheGame) {
     for (int scene : {-1, UIView::SCENE_COUNT, 42}) {

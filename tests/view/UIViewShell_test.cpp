@@ -96,12 +96,15 @@ TEST_F(ShellTest, EveryOtherSceneShowsItsTitleAndLeadsBack) {
     for (int scene = 2; scene < UIView::SCENE_COUNT; ++scene) {
         game.Load(scene);
         ASSERT_EQ(game.View().CurrentScene, scene);
-        EXPECT_EQ(game.TextOf("textBtnBack"), truco::Translate::Back()) << "scene " << scene;
-        EXPECT_FALSE(game.TextOf("textTitleScene").empty()) << "scene " << scene;
-        game.Click("btnBack");
-        EXPECT_EQ(game.engine.CurrentScene(), UIView::SCENE_MAIN_MENU) << "from scene " << scene;
-
-        game.Load(scene);
+        // The multiplayer table is the table itself, without a title: Esc leads back from it.
+        if (scene != UIView::SCENE_GAME_MULT) {
+            EXPECT_EQ(game.TextOf("textBtnBack"), truco::Translate::Back()) << "scene " << scene;
+            EXPECT_FALSE(game.TextOf("textTitleScene").empty()) << "scene " << scene;
+            game.Click("btnBack");
+            EXPECT_EQ(game.engine.CurrentScene(), UIView::SCENE_MAIN_MENU)
+                << "from scene " << scene;
+            game.Load(scene);
+        }
         game.screen.Press(engine::Key::Escape);
         game.screen.StepFrame();
         EXPECT_EQ(game.engine.CurrentScene(), UIView::SCENE_MAIN_MENU) << "Esc in scene " << scene;
