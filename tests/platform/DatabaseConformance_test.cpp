@@ -378,6 +378,21 @@ TEST_P(DatabaseConformance, BadKeysDeepPathsAndTextThatIsNotJsonFaultAndChangeNo
         EXPECT_TRUE(outcome.IsFaulted());
         EXPECT_FALSE(outcome.Error.empty());
     }
+    const std::vector<std::pair<std::string, std::function<void(Continuation)>>> notUtf8{
+        {"a card text",
+         [&](Continuation done) {
+             Db().SetValue(MatchPath() + "/TurnCard", std::string("C\xff"), done);
+         }},
+        {"a hand",
+         [&](Continuation done) {
+             Db().SetValue(MatchPath() + "/Hands/0", std::vector<std::string>{"C4", "D\xc3", "SQ"},
+                           done);
+         }},
+    };
+    for (const auto& [what, request] : notUtf8) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(Await(request).outcome.IsFaulted());
+    }
     EXPECT_FALSE(Get(RoomPath()).Snapshot.Exists());
 }
 

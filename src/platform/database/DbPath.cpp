@@ -87,6 +87,12 @@ std::optional<std::string> DbPath::KeyProblem(std::string_view key) {
 }
 
 std::optional<std::string> DbPath::ValueProblem(const nlohmann::json& value) const {
+    try {
+        // Texts that are not UTF-8 (a name typed or pasted with stray bytes) cannot be JSON.
+        (void)value.dump();
+    } catch (const nlohmann::json::type_error&) {
+        return std::string("a text in the value is not UTF-8");
+    }
     return Problem(value, _keys.size());
 }
 

@@ -33,7 +33,8 @@ class DbPath {
 
     // Why the key cannot be used, or nothing when it can.
     static std::optional<std::string> KeyProblem(std::string_view key);
-    // Why a value cannot be stored below this path (a bad key inside it, or too deep), or nothing.
+    // Why a value cannot be stored below this path (a bad key inside it, too deep, or a text
+    // that is not UTF-8), or nothing.
     std::optional<std::string> ValueProblem(const nlohmann::json& value) const;
 
   private:

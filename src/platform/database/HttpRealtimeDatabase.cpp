@@ -161,13 +161,10 @@ void HttpRealtimeDatabase::GetChildOfEach(const std::string& path, const std::st
     }
 }
 
-void HttpRealtimeDatabase::Write(const std::string& path, const std::string& json,
+void HttpRealtimeDatabase::Write(const std::string& path, const nlohmann::json& value,
                                  std::optional<std::string> ifMatch, Continuation done) {
     try {
         const DbPath node(path);
-        const auto value = nlohmann::json::parse(json, nullptr, false);
-        if (value.is_discarded())
-            throw std::invalid_argument("the value is not JSON");
         if (auto problem = node.ValueProblem(value))
             throw std::invalid_argument(*problem);
         Send(Call{"PUT", node.LastKey(), NodeUrl(_serverUrl, node, ""), value.dump(),
@@ -178,19 +175,29 @@ void HttpRealtimeDatabase::Write(const std::string& path, const std::string& jso
     }
 }
 
+void HttpRealtimeDatabase::WriteRaw(const std::string& path, const std::string& json,
+                                    std::optional<std::string> ifMatch, Continuation done) {
+    const auto value = nlohmann::json::parse(json, nullptr, false);
+    if (value.is_discarded()) {
+        Refuse("the value is not JSON", std::move(done));
+        return;
+    }
+    Write(path, value, std::move(ifMatch), std::move(done));
+}
+
 void HttpRealtimeDatabase::SetRawJsonValue(const std::string& path, const std::string& json,
                                            Continuation done) {
-    Write(path, json, std::nullopt, std::move(done));
+    WriteRaw(path, json, std::nullopt, std::move(done));
 }
 
 void HttpRealtimeDatabase::SetValue(const std::string& path, const std::string& value,
                                     Continuation done) {
-    Write(path, nlohmann::json(value).dump(), std::nullopt, std::move(done));
+    Write(path, nlohmann::json(value), std::nullopt, std::move(done));
 }
 
 void HttpRealtimeDatabase::SetValue(const std::string& path, const std::vector<std::string>& values,
                                     Continuation done) {
-    Write(path, nlohmann::json(values).dump(), std::nullopt, std::move(done));
+    Write(path, nlohmann::json(values), std::nullopt, std::move(done));
 }
 
 void HttpRealtimeDatabase::RemoveValue(const std::string& path, Continuation done) {
@@ -206,7 +213,7 @@ void HttpRealtimeDatabase::RemoveValue(const std::string& path, Continuation don
 void HttpRealtimeDatabase::SetRawJsonValueIf(const std::string& path, const std::string& json,
                                              const std::string& expectedVersion,
                                              Continuation done) {
-    Write(path, json, expectedVersion, std::move(done));
+    WriteRaw(path, json, expectedVersion, std::move(done));
 }
 
 void HttpRealtimeDatabase::Close() {

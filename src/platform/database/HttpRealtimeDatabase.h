@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,8 +55,10 @@ class HttpRealtimeDatabase final : public RealtimeDatabase {
     };
 
     void Send(Call call, Continuation done, bool refreshed = false);
-    void Write(const std::string& path, const std::string& json, std::optional<std::string> ifMatch,
-               Continuation done);
+    void Write(const std::string& path, const nlohmann::json& value,
+               std::optional<std::string> ifMatch, Continuation done);
+    void WriteRaw(const std::string& path, const std::string& json,
+                  std::optional<std::string> ifMatch, Continuation done);
     // Fails at once (on the worker) a request that would be refused anyway.
     void Refuse(std::string error, Continuation done);
 
