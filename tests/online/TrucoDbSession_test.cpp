@@ -8,6 +8,7 @@
 #include "online/MatchTable.h"
 #include "online/OnlineNetwork.h"
 #include "online/RoomPassword.h"
+#include "online/UtcDateText.h"
 #include "platform/database/HttpRealtimeDatabase.h"
 #include "platform/signin/HttpSignInService.h"
 #include "support/TrucoDbServer.h"
@@ -117,6 +118,28 @@ TEST_F(OnTrucoDb, APrivateRoomIsCreatedListedJoinedLeftAndRemoved) {
                           return joiner.AvailableRoomsCom == StatusCom::Success &&
                                  !joiner.AllRooms().has_value();
                       }));
+}
+
+TEST_F(OnTrucoDb, ProfilesWithAWinAreCopiedAndReadBack) {
+    auto& winnerDevice = Device();
+    auto& reader = Device();
+    User winner = Person("Ana");
+    winner.AddWinSingle();
+    winnerDevice.SendUserData(winner);
+    reader.SendUserData(Person("Bia"));
+    ASSERT_TRUE(Retry([&] { Settle(); }, [&] { reader.ReceiveUsersData(); },
+                      [&] {
+                          const auto users = reader.UsersData();
+                          return reader.ReceiveUsersDataCom == StatusCom::Success && users &&
+                                 !users->empty();
+                      }));
+    const auto users = reader.UsersData();
+    ASSERT_EQ(users->size(), 1u);
+    UserFirebase expected(winner);
+    // Made a moment apart: the time of the copy is checked by its format only.
+    EXPECT_TRUE(UtcDateText::Parse(users->front().lastLogin).has_value());
+    expected.lastLogin = users->front().lastLogin;
+    EXPECT_EQ(users->front(), expected);
 }
 
 TEST_F(OnTrucoDb, FourSessionsFillARoomAndPlayAHand) {
