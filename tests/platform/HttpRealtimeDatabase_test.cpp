@@ -9,6 +9,8 @@
 
 #include "DbAwait.h"
 #include "SilentListener.h"
+#include "platform/database/FaultyRealtimeDatabase.h"
+#include "platform/database/ThreadDbScheduler.h"
 #include "platform/signin/HttpSignInService.h"
 #include "support/TrucoDbServer.h"
 
@@ -133,6 +135,25 @@ TEST(HttpRealtimeDatabase, AnHttpsAddressIsNeverSpokenToInPlainText) {
     const auto answer = Await([&](Continuation done) { db.GetValue("RoomsTruco08082021", done); });
     EXPECT_TRUE(answer.outcome.IsFaulted()) << "the TLS handshake must fail, not fall back";
     EXPECT_FALSE(answer.outcome.Error.empty());
+}
+
+TEST(HttpRealtimeDatabase, BehindAFaultWrapperALostAnswerLeavesTheWriteOnTheServer) {
+    TrucoDbServer server;
+    auto signIn = std::make_shared<HttpSignInService>(server.BaseUrl());
+    ASSERT_EQ(AwaitSignIn(*signIn).Kind, SignInOutcomeKind::Completed);
+    auto http = std::make_shared<HttpRealtimeDatabase>(server.BaseUrl(), signIn);
+    DbFaultPlan plan;
+    plan.lossAfter = 1;
+    plan.timeout = 0.05;
+    FaultyRealtimeDatabase faulty(http, std::make_shared<ThreadDbScheduler>(), plan);
+    const std::string path = "RoomsTruco08082021/Public/2/Match1/TurnCard";
+    const auto lost =
+        Await([&](Continuation done) { faulty.SetValue(path, std::string("SK"), done); });
+    EXPECT_TRUE(lost.outcome.IsFaulted());
+    const auto read = Await([&](Continuation done) { http->GetValue(path, done); });
+    EXPECT_EQ(read.outcome.Snapshot.Value(), "SK")
+        << "the server applied what the device never heard of";
+    faulty.Close();
 }
 
 }  // namespace
