@@ -1,6 +1,7 @@
 #include "platform/database/DbServerAddress.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,11 +16,11 @@ namespace {
 class DbServerAddressTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("truco-server-address-" +
-                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
+        // A folder of its own, so that runs of the suite side by side never share one.
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "truco-server-address-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
         settings = folder / DbServerAddress::SETTINGS_FILE;
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
