@@ -43,16 +43,4 @@ Path& Path::ArcTo(Vec centre, float radius, float from, float to, int steps) {
     return *this;
 }
 
-Path Path::Transformed(Vec origin, float scale, float angle, bool mirrorX) const {
-    Path out;
-    out._points.reserve(_points.size());
-    for (Vec p : _points) {
-        if (mirrorX) {
-            p.x = -p.x;
-        }
-        out._points.push_back(origin + p.Rotated(angle) * scale);
-    }
-    return out;
-}
-
 }  // namespace truco::art

@@ -18,7 +18,6 @@ class Path {
     Path& ArcTo(Vec centre, float radius, float from, float to, int steps = 16);
 
     const std::vector<Vec>& Points() const { return _points; }
-    Path Transformed(Vec origin, float scale, float angle = 0, bool mirrorX = false) const;
 
   private:
     std::vector<Vec> _points;

@@ -166,7 +166,6 @@ class Engine {
     std::shared_ptr<const nlohmann::json> TemplateDocument(std::string_view templateName);
     SceneReader::TemplateSource TemplateFiles();
     void SwitchScene();
-    void Adopt(GameObject& object);
     void AwakeTree(GameObject& object);
     void StartNewBehaviours();
     std::vector<Behaviour*> LiveBehaviours() const;

@@ -94,9 +94,4 @@ std::optional<engine::AudioClip> VoiceBank::Call(char voice, std::string_view wo
     return synth.ToClip(0.9);
 }
 
-bool VoiceBank::IsRecorded(char voice, std::string_view word) {
-    const EmbeddedVoice* recorded = Find(voice, word);
-    return recorded && FromRecording(*recorded).has_value();
-}
-
 }  // namespace truco::sound

@@ -14,8 +14,6 @@ class VoiceBank {
   public:
     // word: "Truco", "Six", "Nine" or "Twelve"; nullopt for any other word or voice.
     static std::optional<engine::AudioClip> Call(char voice, std::string_view word);
-    // Whether the word comes from a build-time recording rather than the formant voice.
-    static bool IsRecorded(char voice, std::string_view word);
 };
 
 }  // namespace truco::sound

@@ -91,7 +91,6 @@ class UIView : public engine::Behaviour {
     // ===== Shell: state read by every part of the game =========================================
     int CurrentScene = -1;
     int MyPositionMultiplayer = 0;
-    int CurrentPageItem = 0;
 
     int CurrentLanguage() const { return _currentLanguage.load(std::memory_order_relaxed); }
     int StatusMusic() const { return _statusMusic; }
@@ -123,14 +122,11 @@ class UIView : public engine::Behaviour {
     void SetStatusTypeDeck(int status);
 
     // ===== Screens ==============================================================================
-    MainMenuScreen& MainMenu() const { return *_mainMenu; }
-    ConfigurationScreen& Configuration() const { return *_configuration; }
+    // The table, for its operations that the facade does not forward (the multiplayer table's
+    // timer and transmission marks, for one).
     TableScreen& Table() const { return *_table; }
 
-    void UpdateMainMenuScene();
     void UpdateConfigurationsScene();
-    void UpdateGameScene();
-    void UpdateGameMultScene();
     // The configuration screen's language list changed.
     void ChangeLanguage();
 

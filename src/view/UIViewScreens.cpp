@@ -60,20 +60,8 @@ bool UIView::StatusMenuOptions() const {
     return _mainMenu->OptionsOpen();
 }
 
-void UIView::UpdateMainMenuScene() {
-    _mainMenu->Fill(SCENE_MAIN_MENU);
-}
-
 void UIView::UpdateConfigurationsScene() {
     _configuration->Fill(SCENE_CONFIGURATION);
-}
-
-void UIView::UpdateGameScene() {
-    _table->Fill(SCENE_GAME_SINGLE);
-}
-
-void UIView::UpdateGameMultScene() {
-    _table->Fill(SCENE_GAME_MULT);
 }
 
 void UIView::ChangeLanguage() {

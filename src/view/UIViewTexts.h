@@ -6,8 +6,8 @@
 
 #include "text/Translate.h"
 
-// The fixed texts of the shell's screens: which object shows which catalog entry. The fills
-// walk these tables, and UIView::ShellObjectNames lists them for the checks of the scene files.
+// The fixed texts of the screens: which object shows which catalog entry. The screens' fills
+// walk these tables, and their ObjectNames list them for the checks of the scene files.
 namespace truco::screen_texts {
 
 struct SceneText {
