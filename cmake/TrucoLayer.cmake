@@ -22,7 +22,8 @@ function(truco_add_layer_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   file(GLOB_RECURSE helpers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp")
-  add_executable(truco_${name}_tests ${sources} ${helpers})
+  add_executable(truco_${name}_tests ${sources} ${helpers}
+                                     "${PROJECT_SOURCE_DIR}/tests/PrivateTempDir.cpp")
   target_include_directories(truco_${name}_tests PRIVATE "${PROJECT_SOURCE_DIR}/src"
                                                          "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(truco_${name}_tests PRIVATE truco_warnings ${ARG_LIBS} GTest::gtest
