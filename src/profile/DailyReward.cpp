@@ -14,15 +14,8 @@ bool IsDay(int day) {
 }
 
 void PutAvatarInUse(User& user, std::unique_ptr<Character> avatar) {
-    for (auto& item : user.Items()) {
-        if (dynamic_cast<Character*>(item.get()) != nullptr &&
-            item->Status == StatusItem::Selected) {
-            item->Status = StatusItem::Available;
-            break;
-        }
-    }
-    avatar->Status = StatusItem::Selected;
-    user.Items().push_back(std::move(avatar));
+    avatar->Status = StatusItem::Available;
+    user.PutIntoUse(*user.Items().emplace_back(std::move(avatar)));
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <spdlog/spdlog.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -44,46 +46,6 @@ StorageSetting& Storage() {
 std::string SystemError(const std::string& what) {
     return what + ": " + std::strerror(errno);
 }
-
-// The integer fields of a profile record, by their names in the file.
-constexpr const char* INT_FIELDS[] = {"Id",
-                                      "WinSingle",
-                                      "WinMultiplayer",
-                                      "RankPoints",
-                                      "RecoveryPassword",
-                                      "GamesSingle",
-                                      "GamesMultiplayer",
-                                      "CoinsGold",
-                                      "CoinsBlue",
-                                      "Gems",
-                                      "DaysPlayed",
-                                      "AskTrucoSingle",
-                                      "AskTrucoMultiplayer",
-                                      "TotalPointsSingle",
-                                      "TotalPointsMultiplayer",
-                                      "MatchesSingle",
-                                      "MatchesMultiplayer"};
-constexpr std::size_t INT_FIELD_COUNT = std::size(INT_FIELDS);
-
-enum IntField : std::size_t {
-    ID,
-    WIN_SINGLE,
-    WIN_MULTIPLAYER,
-    RANK_POINTS,
-    RECOVERY_PASSWORD,
-    GAMES_SINGLE,
-    GAMES_MULTIPLAYER,
-    COINS_GOLD,
-    COINS_BLUE,
-    GEMS,
-    DAYS_PLAYED,
-    ASK_TRUCO_SINGLE,
-    ASK_TRUCO_MULTIPLAYER,
-    TOTAL_POINTS_SINGLE,
-    TOTAL_POINTS_MULTIPLAYER,
-    MATCHES_SINGLE,
-    MATCHES_MULTIPLAYER,
-};
 
 // Writes CBOR straight into the file's bytes: definite lengths and the shortest heads,
 // which any CBOR reader takes.
@@ -169,6 +131,25 @@ void WriteItem(CborWriter& out, const ItemStore& item) {
         out.Field("Color", deck->Color);
 }
 
+void WriteField(CborWriter& out, const char* name, int field) {
+    out.Field(name, field);
+}
+void WriteField(CborWriter& out, const char* name, const std::string& field) {
+    out.Field(name, std::string_view(field));
+}
+void WriteField(CborWriter& out, const char* name, bool field) {
+    out.Field(name, field);
+}
+void WriteField(CborWriter& out, const char* name, GameClock::TimePoint field) {
+    out.Field(name, static_cast<std::int64_t>(field.time_since_epoch().count()));
+}
+void WriteField(CborWriter& out, const char* name, const ItemList& items) {
+    out.Text(name);
+    out.Array(items.size());
+    for (const auto& item : items)
+        WriteItem(out, *item);
+}
+
 // One scalar as the reader met it.
 struct Value {
     enum class Kind { Int, BigInt, Bool, Text, Other } kind = Kind::Other;
@@ -177,14 +158,85 @@ struct Value {
     std::string text;
 };
 
+// What the reader met at the profile's top level: each known field's last value, and the items.
 struct ProfileFields {
-    std::optional<int> ints[INT_FIELD_COUNT];
-    std::optional<std::int64_t> lastLogIn;
-    std::optional<std::string> name;
-    std::optional<bool> enablePrizeDaily;
+    std::map<std::string, Value, std::less<>> values;
     bool hasItems = false;
     ItemList items;
 };
+
+bool IsProfileField(std::string_view key) {
+    const auto& names = User::FieldNames();
+    return std::find(names.begin(), names.end(), key) != names.end();
+}
+
+// Each kind of profile field, read from what the reader met; "" when read, else why not.
+// The value of the field when it holds a scalar of that kind (an integer of any size for
+// Int), else nothing and why.
+const Value* Typed(const ProfileFields& fields, const char* name, Value::Kind kind,
+                   const char* kindName, std::string& why) {
+    const auto it = fields.values.find(name);
+    if (it == fields.values.end()) {
+        why = std::string("missing field ") + name;
+        return nullptr;
+    }
+    const Value::Kind found =
+        it->second.kind == Value::Kind::BigInt ? Value::Kind::Int : it->second.kind;
+    if (found != kind) {
+        why = std::string("field ") + name + " is not " + kindName;
+        return nullptr;
+    }
+    return &it->second;
+}
+
+std::string OutOfRange(const char* name) {
+    return std::string("field ") + name + " is out of range";
+}
+
+std::string ReadField(ProfileFields& fields, const char* name, int& field) {
+    std::string why;
+    const Value* value = Typed(fields, name, Value::Kind::Int, "an integer", why);
+    if (value != nullptr &&
+        (value->kind == Value::Kind::BigInt || value->integer < std::numeric_limits<int>::min() ||
+         value->integer > std::numeric_limits<int>::max()))
+        return OutOfRange(name);
+    if (value != nullptr)
+        field = static_cast<int>(value->integer);
+    return why;
+}
+
+std::string ReadField(ProfileFields& fields, const char* name, std::string& field) {
+    std::string why;
+    if (const Value* value = Typed(fields, name, Value::Kind::Text, "a text", why))
+        field = value->text;
+    return why;
+}
+
+std::string ReadField(ProfileFields& fields, const char* name, bool& field) {
+    std::string why;
+    if (const Value* value = Typed(fields, name, Value::Kind::Bool, "a boolean", why))
+        field = value->boolean;
+    return why;
+}
+
+// Ticks of the game's clock (nanoseconds of UTC since 1970), the clock's full precision.
+std::string ReadField(ProfileFields& fields, const char* name, GameClock::TimePoint& field) {
+    std::string why;
+    const Value* value = Typed(fields, name, Value::Kind::Int, "an integer", why);
+    if (value != nullptr && value->kind == Value::Kind::BigInt)
+        return OutOfRange(name);
+    if (value != nullptr)
+        field = GameClock::TimePoint(GameClock::Duration(value->integer));
+    return why;
+}
+
+std::string ReadField(ProfileFields& fields, const char* name, ItemList& field) {
+    if (!fields.hasItems)
+        return fields.values.count(name) != 0 ? std::string("field ") + name + " is not a list"
+                                              : std::string("missing field ") + name;
+    field = std::move(fields.items);
+    return "";
+}
 
 struct ItemFields {
     std::optional<std::string> className, name, color;
@@ -310,18 +362,6 @@ class ProfileReader {
         return false;
     }
 
-    static std::size_t IntIndex(const std::string& key) {
-        for (std::size_t i = 0; i < INT_FIELD_COUNT; ++i)
-            if (key == INT_FIELDS[i])
-                return i;
-        return INT_FIELD_COUNT;
-    }
-
-    static bool IsProfileField(const std::string& key) {
-        return IntIndex(key) < INT_FIELD_COUNT || key == "Name" || key == "LastLogIn" ||
-               key == "EnablePrizeDaily" || key == "Items";
-    }
-
     static bool IsItemField(const std::string& key) {
         return key == "Class" || key == "Id" || key == "Name" || key == "Premium" ||
                key == "Price" || key == "Status" || key == "Color" || key == "Amount";
@@ -352,22 +392,8 @@ class ProfileReader {
     }
 
     bool ProfileValue(Value& value) {
-        if (const std::size_t index = IntIndex(_key); index < INT_FIELD_COUNT)
-            return Int32(value, Fields.ints[index]);
-        if (_key == "Name")
-            return Text(value, Fields.name);
-        if (_key == "EnablePrizeDaily")
-            return Bool(value, Fields.enablePrizeDaily);
-        if (_key == "LastLogIn") {
-            if (value.kind == Value::Kind::BigInt)
-                return Fail("field LastLogIn is out of range");
-            if (value.kind != Value::Kind::Int)
-                return Fail("field LastLogIn is not an integer");
-            Fields.lastLogIn = value.integer;
-            return true;
-        }
-        if (_key == "Items")
-            return Fail("field Items is not a list");
+        if (IsProfileField(_key))
+            Fields.values[_key] = std::move(value);
         return true;
     }
 
@@ -468,32 +494,11 @@ std::vector<std::uint8_t> DataUser::Serialize(const User& user) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(512 + 96 * user._items.size());
     CborWriter out(bytes);
-    out.Map(21);
-    out.Field("Id", user._id);
-    out.Field("Name", user.Name);
-    out.Field("WinSingle", user._winSingle);
-    out.Field("WinMultiplayer", user._winMultiplayer);
-    out.Field("RankPoints", user._rankPoints);
-    out.Field("RecoveryPassword", user._recoveryPassword);
-    out.Field("GamesSingle", user._gamesSingle);
-    out.Field("GamesMultiplayer", user._gamesMultiplayer);
-    out.Field("CoinsGold", user._coinsGold);
-    out.Field("CoinsBlue", user._coinsBlue);
-    out.Field("Gems", user._gems);
-    // Ticks of the game's clock (nanoseconds of UTC since 1970), the clock's full precision.
-    out.Field("LastLogIn", static_cast<std::int64_t>(user._lastLogIn.time_since_epoch().count()));
-    out.Field("DaysPlayed", user._daysPlayed);
-    out.Field("EnablePrizeDaily", user.EnablePrizeDaily);
-    out.Text("Items");
-    out.Array(user._items.size());
-    for (const auto& item : user._items)
-        WriteItem(out, *item);
-    out.Field("AskTrucoSingle", user._askTrucoSingle);
-    out.Field("AskTrucoMultiplayer", user._askTrucoMultiplayer);
-    out.Field("TotalPointsSingle", user._totalPointsSingle);
-    out.Field("TotalPointsMultiplayer", user._totalPointsMultiplayer);
-    out.Field("MatchesSingle", user._matchesSingle);
-    out.Field("MatchesMultiplayer", user._matchesMultiplayer);
+    std::size_t count = 0;
+    User::ForEachField([&count](const char*, const auto&) { ++count; }, user);
+    out.Map(count);
+    User::ForEachField(
+        [&out](const char* name, const auto& field) { WriteField(out, name, field); }, user);
     return bytes;
 }
 
@@ -512,45 +517,18 @@ std::optional<User> DataUser::Deserialize(const std::vector<std::uint8_t>& bytes
         return std::nullopt;
     }
 
-    ProfileFields& fields = reader.Fields;
-    for (std::size_t i = 0; i < INT_FIELD_COUNT; ++i) {
-        if (!fields.ints[i]) {
-            why = std::string("missing field ") + INT_FIELDS[i];
-            return std::nullopt;
-        }
-    }
-    const char* missing = !fields.name               ? "Name"
-                          : !fields.lastLogIn        ? "LastLogIn"
-                          : !fields.enablePrizeDaily ? "EnablePrizeDaily"
-                          : !fields.hasItems         ? "Items"
-                                                     : nullptr;
-    if (missing != nullptr) {
-        why = std::string("missing field ") + missing;
+    User user{User::Restored{}};
+    std::string problem;
+    User::ForEachField(
+        [&](const char* name, auto& field) {
+            if (problem.empty())
+                problem = ReadField(reader.Fields, name, field);
+        },
+        user);
+    if (!problem.empty()) {
+        why = problem;
         return std::nullopt;
     }
-
-    User user{User::Restored{}};
-    user._id = *fields.ints[ID];
-    user.Name = std::move(*fields.name);
-    user._winSingle = *fields.ints[WIN_SINGLE];
-    user._winMultiplayer = *fields.ints[WIN_MULTIPLAYER];
-    user._rankPoints = *fields.ints[RANK_POINTS];
-    user._recoveryPassword = *fields.ints[RECOVERY_PASSWORD];
-    user._gamesSingle = *fields.ints[GAMES_SINGLE];
-    user._gamesMultiplayer = *fields.ints[GAMES_MULTIPLAYER];
-    user._coinsGold = *fields.ints[COINS_GOLD];
-    user._coinsBlue = *fields.ints[COINS_BLUE];
-    user._gems = *fields.ints[GEMS];
-    user._lastLogIn = GameClock::TimePoint(GameClock::Duration(*fields.lastLogIn));
-    user._daysPlayed = *fields.ints[DAYS_PLAYED];
-    user.EnablePrizeDaily = *fields.enablePrizeDaily;
-    user._items = std::move(fields.items);
-    user._askTrucoSingle = *fields.ints[ASK_TRUCO_SINGLE];
-    user._askTrucoMultiplayer = *fields.ints[ASK_TRUCO_MULTIPLAYER];
-    user._totalPointsSingle = *fields.ints[TOTAL_POINTS_SINGLE];
-    user._totalPointsMultiplayer = *fields.ints[TOTAL_POINTS_MULTIPLAYER];
-    user._matchesSingle = *fields.ints[MATCHES_SINGLE];
-    user._matchesMultiplayer = *fields.ints[MATCHES_MULTIPLAYER];
     return user;
 }
 

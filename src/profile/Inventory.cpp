@@ -16,18 +16,6 @@ std::vector<const ItemStore*> Available(const User& user) {
     return owned;
 }
 
-template <typename Kind>
-std::optional<int> Swap(User& user, ItemStore& chosen) {
-    for (auto& item : user.Items()) {
-        if (dynamic_cast<Kind*>(item.get()) != nullptr && item->Status == StatusItem::Selected) {
-            item->Status = StatusItem::Available;
-            chosen.Status = StatusItem::Selected;
-            return item->Id;
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::vector<const ItemStore*> Inventory::AvailableAvatars(const User& user) {
@@ -42,11 +30,10 @@ std::optional<int> Inventory::PutIntoUse(User& user, int idItem) {
     for (auto& item : user.Items()) {
         if (item->Id != idItem)
             continue;
-        if (dynamic_cast<Character*>(item.get()) != nullptr)
-            return Swap<Character>(user, *item);
-        if (dynamic_cast<CustomDeck*>(item.get()) != nullptr)
-            return Swap<CustomDeck>(user, *item);
-        return std::nullopt;
+        // Only an avatar or a deck, and only in place of the one of its kind in use.
+        if (user.InUseLike(*item) == nullptr)
+            return std::nullopt;
+        return user.PutIntoUse(*item);
     }
     return std::nullopt;
 }

@@ -70,16 +70,6 @@ void AddPacks(ItemList& items) {
         std::make_unique<PackCoin>(208, "GemsToCoins3", GEMS, 120, 100, PackCoin::BLUE));
 }
 
-template <typename Kind>
-void PutDownSelected(ItemList& items) {
-    for (auto& item : items) {
-        if (dynamic_cast<Kind*>(item.get()) != nullptr && item->Status == StatusItem::Selected) {
-            item->Status = StatusItem::Available;
-            return;
-        }
-    }
-}
-
 bool Owns(const User& u, int idItem) {
     return std::any_of(u.Items().begin(), u.Items().end(),
                        [idItem](const auto& item) { return item->Id == idItem; });
@@ -153,12 +143,9 @@ void Store::PurchaseItem(User& u, int idItem) {
             u.EarnGems(gems->Amount);
     } else {
         auto bought = item.Clone();
-        bought->Status = StatusItem::Selected;
-        if (dynamic_cast<const Character*>(&item) != nullptr)
-            PutDownSelected<Character>(u.Items());
-        else if (dynamic_cast<const CustomDeck*>(&item) != nullptr)
-            PutDownSelected<CustomDeck>(u.Items());
-        u.Items().push_back(std::move(bought));
+        bought->Status = StatusItem::Available;
+        ItemStore& owned = *u.Items().emplace_back(std::move(bought));
+        u.PutIntoUse(owned);
     }
     DataUser::Save(u);
 }

@@ -57,6 +57,33 @@ std::string Average(int points, int count) {
     return TwoDecimals(static_cast<float>(points) / static_cast<float>(count));
 }
 
+// A copy owns its own items.
+template <typename Field>
+void CopyField(Field& mine, const Field& theirs) {
+    mine = theirs;
+}
+void CopyField(ItemList& mine, const ItemList& theirs) {
+    mine = CloneItems(theirs);
+}
+
+template <typename Field>
+bool SameField(const Field& a, const Field& b) {
+    return a == b;
+}
+bool SameField(const ItemList& a, const ItemList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x->Equals(*y); });
+}
+
+// Avatars and decks are each used one at a time; other items are never in use.
+bool SameKindInUse(const ItemStore& a, const ItemStore& b) {
+    const bool avatars = dynamic_cast<const Character*>(&a) != nullptr &&
+                         dynamic_cast<const Character*>(&b) != nullptr;
+    const bool decks = dynamic_cast<const CustomDeck*>(&a) != nullptr &&
+                       dynamic_cast<const CustomDeck*>(&b) != nullptr;
+    return avatars || decks;
+}
+
 template <typename Item>
 const Item* FirstSelected(const ItemList& items) {
     for (const auto& item : items) {
@@ -85,28 +112,10 @@ User::User() : Name("id") {
 
 User::User(Restored) {}
 
-User::User(const User& other)
-    : Name(other.Name),
-      EnablePrizeDaily(other.EnablePrizeDaily),
-      _id(other._id),
-      _winSingle(other._winSingle),
-      _winMultiplayer(other._winMultiplayer),
-      _rankPoints(other._rankPoints),
-      _recoveryPassword(other._recoveryPassword),
-      _gamesSingle(other._gamesSingle),
-      _gamesMultiplayer(other._gamesMultiplayer),
-      _coinsGold(other._coinsGold),
-      _coinsBlue(other._coinsBlue),
-      _gems(other._gems),
-      _lastLogIn(other._lastLogIn),
-      _daysPlayed(other._daysPlayed),
-      _items(CloneItems(other._items)),
-      _askTrucoSingle(other._askTrucoSingle),
-      _askTrucoMultiplayer(other._askTrucoMultiplayer),
-      _totalPointsSingle(other._totalPointsSingle),
-      _totalPointsMultiplayer(other._totalPointsMultiplayer),
-      _matchesSingle(other._matchesSingle),
-      _matchesMultiplayer(other._matchesMultiplayer) {}
+User::User(const User& other) : User(Restored{}) {
+    ForEachField([](const char*, auto& mine, const auto& theirs) { CopyField(mine, theirs); },
+                 *this, other);
+}
 
 User& User::operator=(const User& other) {
     if (this != &other) {
@@ -229,6 +238,30 @@ std::string User::CurrentDeckName() const {
     return deck->Name + ";" + deck->Color;
 }
 
+const ItemStore* User::InUseLike(const ItemStore& item) const {
+    for (const auto& other : _items)
+        if (other->Status == StatusItem::Selected && SameKindInUse(*other, item))
+            return other.get();
+    return nullptr;
+}
+
+std::optional<int> User::PutIntoUse(ItemStore& item) {
+    std::optional<int> putDown;
+    for (auto& other : _items) {
+        if (other.get() != &item && other->Status == StatusItem::Selected &&
+            SameKindInUse(*other, item)) {
+            other->Status = StatusItem::Available;
+            putDown = other->Id;
+            break;
+        }
+    }
+    // An item already in use stays in use; it counts as the one put down and taken up again.
+    if (!putDown && item.Status == StatusItem::Selected)
+        putDown = item.Id;
+    item.Status = StatusItem::Selected;
+    return putDown;
+}
+
 bool User::UpdateDaysPlayed() {
     using Rep = GameClock::Duration::rep;
     constexpr Rep DAY =
@@ -252,26 +285,27 @@ bool User::UpdateDaysPlayed() {
     return true;
 }
 
+const std::vector<std::string_view>& User::FieldNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all;
+        User none{Restored{}};
+        ForEachField([&all](const char* name, const auto&) { all.emplace_back(name); }, none);
+        return all;
+    }();
+    return names;
+}
+
 std::string User::ToString() const {
     return Name + ", WS: " + std::to_string(_winSingle) + ", GS: " + std::to_string(_gamesSingle) +
            ", SMS: " + std::to_string(_askTrucoSingle) + ", RP: " + std::to_string(_rankPoints);
 }
 
 bool operator==(const User& a, const User& b) {
-    const auto sameItems =
-        std::equal(a._items.begin(), a._items.end(), b._items.begin(), b._items.end(),
-                   [](const auto& x, const auto& y) { return x->Equals(*y); });
-    return sameItems && a.Name == b.Name && a.EnablePrizeDaily == b.EnablePrizeDaily &&
-           a._id == b._id && a._winSingle == b._winSingle &&
-           a._winMultiplayer == b._winMultiplayer && a._rankPoints == b._rankPoints &&
-           a._recoveryPassword == b._recoveryPassword && a._gamesSingle == b._gamesSingle &&
-           a._gamesMultiplayer == b._gamesMultiplayer && a._coinsGold == b._coinsGold &&
-           a._coinsBlue == b._coinsBlue && a._gems == b._gems && a._lastLogIn == b._lastLogIn &&
-           a._daysPlayed == b._daysPlayed && a._askTrucoSingle == b._askTrucoSingle &&
-           a._askTrucoMultiplayer == b._askTrucoMultiplayer &&
-           a._totalPointsSingle == b._totalPointsSingle &&
-           a._totalPointsMultiplayer == b._totalPointsMultiplayer &&
-           a._matchesSingle == b._matchesSingle && a._matchesMultiplayer == b._matchesMultiplayer;
+    bool same = true;
+    User::ForEachField(
+        [&same](const char*, const auto& x, const auto& y) { same = same && SameField(x, y); }, a,
+        b);
+    return same;
 }
 
 }  // namespace truco

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/GameClock.h"
 #include "profile/ItemStore.h"
@@ -50,10 +53,16 @@ class User {
     int MatchesSingle() const { return _matchesSingle; }
     int MatchesMultiplayer() const { return _matchesMultiplayer; }
 
-    // Callers add owned items and change their Status directly, keeping at most one
-    // selected avatar and one selected deck.
+    // Callers add owned items directly; PutIntoUse keeps one avatar and one deck in use.
     ItemList& Items() { return _items; }
     const ItemList& Items() const { return _items; }
+
+    // The one avatar and the one deck in use: puts the owned item (an avatar or a deck of
+    // Items()) into use and the item of its kind in use down. Gives the Id of the item put
+    // down (its own when it was in use already), nothing when none of its kind was in use.
+    std::optional<int> PutIntoUse(ItemStore& item);
+    // The avatar or deck in use of the same kind as item (item itself when in use), if any.
+    const ItemStore* InUseLike(const ItemStore& item) const;
 
     int TotalGames() const;
 
@@ -96,6 +105,9 @@ class User {
 
     std::string ToString() const;
 
+    // The names of the profile's fields in the profile file, in its order.
+    static const std::vector<std::string_view>& FieldNames();
+
     friend bool operator==(const User& a, const User& b);
 
   private:
@@ -103,6 +115,34 @@ class User {
     friend class DataUser;
     struct Restored {};
     explicit User(Restored);
+
+    // Every field of the profile, once, in the order of the profile file: the copy, the
+    // comparison and the profile file's writer and reader all walk this list. visit gets each
+    // field's name in the file, then that field of each profile given.
+    template <class Visit, class... Users>
+    static void ForEachField(Visit&& visit, Users&... users) {
+        visit("Id", users._id...);
+        visit("Name", users.Name...);
+        visit("WinSingle", users._winSingle...);
+        visit("WinMultiplayer", users._winMultiplayer...);
+        visit("RankPoints", users._rankPoints...);
+        visit("RecoveryPassword", users._recoveryPassword...);
+        visit("GamesSingle", users._gamesSingle...);
+        visit("GamesMultiplayer", users._gamesMultiplayer...);
+        visit("CoinsGold", users._coinsGold...);
+        visit("CoinsBlue", users._coinsBlue...);
+        visit("Gems", users._gems...);
+        visit("LastLogIn", users._lastLogIn...);
+        visit("DaysPlayed", users._daysPlayed...);
+        visit("EnablePrizeDaily", users.EnablePrizeDaily...);
+        visit("Items", users._items...);
+        visit("AskTrucoSingle", users._askTrucoSingle...);
+        visit("AskTrucoMultiplayer", users._askTrucoMultiplayer...);
+        visit("TotalPointsSingle", users._totalPointsSingle...);
+        visit("TotalPointsMultiplayer", users._totalPointsMultiplayer...);
+        visit("MatchesSingle", users._matchesSingle...);
+        visit("MatchesMultiplayer", users._matchesMultiplayer...);
+    }
 
     int _id = 0;
     int _winSingle = 0;

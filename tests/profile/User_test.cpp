@@ -6,13 +6,16 @@
 #include <clocale>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "model/GameClock.h"
 #include "model/GameException.h"
 #include "model/Random.h"
 #include "profile/Character.h"
 #include "profile/CustomDeck.h"
+#include "profile/PackGem.h"
 #include "profile/ProfileFolder.h"
 
 namespace truco {
@@ -272,6 +275,55 @@ TEST_F(UserTest, AvatarAndDeckInUseAreTheFirstSelectedOfTheirKind) {
 
     user.Items()[3]->Name.clear();
     EXPECT_EQ(user.CurrentAvatarName(), "Basico");
+}
+
+// One avatar and one deck in use, whoever changes them: the store, the daily rewards and the
+// inventory all go through PutIntoUse.
+TEST_F(UserTest, PuttingAnItemIntoUsePutsOnlyTheOneOfItsKindDown) {
+    struct Case {
+        const char* what;
+        int chosen;                  // index into the items below
+        std::optional<int> putDown;  // Id of the item put down
+        std::vector<StatusItem> after;
+    };
+    using S = StatusItem;
+    // Items: avatar 0 (in use), deck 100 (in use), avatar 5, deck 104, a gem pack.
+    const Case cases[] = {
+        {"another avatar",
+         2,
+         0,
+         {S::Available, S::Selected, S::Selected, S::Available, S::Consumable}},
+        {"another deck",
+         3,
+         100,
+         {S::Selected, S::Available, S::Available, S::Selected, S::Consumable}},
+        {"the avatar in use",
+         0,
+         0,
+         {S::Selected, S::Selected, S::Available, S::Available, S::Consumable}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        User user;
+        user.Items().push_back(std::make_unique<Character>(5, "Snowman", true, 50, "Basic"));
+        user.Items().push_back(std::make_unique<CustomDeck>(104, "Cards2", true, 15, "Purple"));
+        user.Items().push_back(std::make_unique<PackGem>(201, "CoinsToGems2", false, 1000, 10));
+        user.Items()[2]->Status = StatusItem::Available;
+        user.Items()[3]->Status = StatusItem::Available;
+        ASSERT_NE(user.InUseLike(*user.Items()[static_cast<std::size_t>(c.chosen)]), nullptr);
+        EXPECT_EQ(user.PutIntoUse(*user.Items()[static_cast<std::size_t>(c.chosen)]), c.putDown);
+        std::vector<StatusItem> after;
+        for (const auto& item : user.Items())
+            after.push_back(item->Status);
+        EXPECT_EQ(after, c.after);
+    }
+    User user;
+    user.Items().push_back(std::make_unique<PackGem>(201, "CoinsToGems2", false, 1000, 10));
+    EXPECT_EQ(user.InUseLike(*user.Items()[2]), nullptr) << "packs are never in use";
+    user.Items()[0]->Status = StatusItem::Available;
+    EXPECT_EQ(user.InUseLike(*user.Items()[0]), nullptr);
+    EXPECT_EQ(user.PutIntoUse(*user.Items()[0]), std::nullopt) << "no avatar was in use";
+    EXPECT_EQ(user.Items()[0]->Status, StatusItem::Selected);
 }
 
 TEST_F(UserTest, DaysPlayedMoveOnOnlyAfterAFullDay) {
