@@ -43,12 +43,15 @@ Accounts::Session Accounts::SignUp(TokenSigner::Clock::time_point now) {
 
 std::optional<Accounts::Session> Accounts::Refresh(const std::string& refreshToken,
                                                    TokenSigner::Clock::time_point now) {
-    const auto account = store_.Read(RefreshNode(refreshToken));
-    if (!account || !account->is_object() || !account->contains("uid") ||
-        !(*account)["uid"].is_string()) {
+    const auto text = store_.Read(RefreshNode(refreshToken));
+    if (!text) {
         return std::nullopt;
     }
-    return Issue((*account)["uid"].get<std::string>(), refreshToken, now);
+    const auto account = nlohmann::json::parse(*text, nullptr, false);
+    if (!account.is_object() || !account.contains("uid") || !account["uid"].is_string()) {
+        return std::nullopt;
+    }
+    return Issue(account["uid"].get<std::string>(), refreshToken, now);
 }
 
 void Accounts::SignOut(const std::string& refreshToken) {

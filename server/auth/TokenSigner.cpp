@@ -5,8 +5,10 @@
 #include <openssl/hmac.h>
 
 #include <array>
+#include <atomic>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "auth/Base64Url.h"
 
@@ -22,6 +24,8 @@ long long Seconds(TokenSigner::Clock::time_point at) {
 }  // namespace
 
 TokenSigner::TokenSigner(std::string key) : key_(std::move(key)) {
+    static std::atomic<std::uint64_t> instances{0};
+    instance_ = ++instances;
     if (key_.size() < 32) {
         throw std::invalid_argument("the signing key must hold at least 32 bytes");
     }
@@ -46,6 +50,36 @@ std::string TokenSigner::Sign(const std::string& userId, Clock::time_point expir
 
 std::optional<std::string> TokenSigner::Verify(const std::string& token,
                                                Clock::time_point now) const {
+    // A device sends the same token with every request for an hour: each thread remembers the
+    // tokens whose signature it has checked, and only the expiry is checked again.
+    struct Cache {
+        std::uint64_t instance = 0;
+        std::unordered_map<std::string, Claims> checked;
+    };
+    constexpr std::size_t kMostRemembered = 8192;
+    thread_local Cache cache;
+    if (cache.instance != instance_) {
+        cache.instance = instance_;
+        cache.checked.clear();
+    }
+    auto found = cache.checked.find(token);
+    if (found == cache.checked.end()) {
+        auto claims = CheckSignature(token);
+        if (!claims) {
+            return std::nullopt;
+        }
+        if (cache.checked.size() >= kMostRemembered) {
+            cache.checked.clear();
+        }
+        found = cache.checked.emplace(token, std::move(*claims)).first;
+    }
+    if (found->second.expiry <= Seconds(now)) {
+        return std::nullopt;
+    }
+    return found->second.userId;
+}
+
+std::optional<TokenSigner::Claims> TokenSigner::CheckSignature(const std::string& token) const {
     const auto dot = token.rfind('.');
     if (!token.starts_with(kPrefix) || dot == std::string::npos || dot < kPrefix.size()) {
         return std::nullopt;
@@ -65,10 +99,7 @@ std::optional<std::string> TokenSigner::Verify(const std::string& token,
         !claims.contains("exp") || !claims["exp"].is_number_integer()) {
         return std::nullopt;
     }
-    if (claims["exp"].get<long long>() <= Seconds(now)) {
-        return std::nullopt;
-    }
-    return claims["uid"].get<std::string>();
+    return Claims{claims["uid"].get<std::string>(), claims["exp"].get<long long>()};
 }
 
 }  // namespace truco::server

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -19,9 +20,16 @@ class TokenSigner {
     std::optional<std::string> Verify(const std::string& token, Clock::time_point now) const;
 
   private:
+    struct Claims {
+        std::string userId;
+        long long expiry = 0;
+    };
     std::string Mac(const std::string& message) const;
+    std::optional<Claims> CheckSignature(const std::string& token) const;
 
     std::string key_;
+    // Tells apart the signers of one process in the threads' caches of checked tokens.
+    std::uint64_t instance_;
 };
 
 }  // namespace truco::server

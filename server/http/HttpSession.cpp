@@ -91,6 +91,7 @@ void HttpSession::OnRead(beast::error_code error) {
 }
 
 void HttpSession::Answer(RequestHandler::Request request) {
+    const bool mayCommit = RequestHandler::MayCommit(request);
     auto handle = [this, self = shared_from_this(), request = std::move(request)] {
         const auto start = std::chrono::steady_clock::now();
         Metrics::Route route = Metrics::Route::Unknown;
@@ -118,7 +119,7 @@ void HttpSession::Answer(RequestHandler::Request request) {
         server_.Counters().CountRequest(route, status, std::chrono::steady_clock::now() - start);
         return response;
     };
-    if (!RequestHandler::MayCommit(request)) {
+    if (!mayCommit) {
         auto response = handle();
         const bool close = stopping_ || !response.keep_alive();
         Write(std::move(response), close);

@@ -83,8 +83,19 @@ std::optional<nlohmann::json> Kept(const nlohmann::json& value) {
     return kept;
 }
 
-std::string Text(const std::optional<nlohmann::json>& value) {
-    return value ? value->dump() : "null";
+std::string Text(const std::optional<std::string>& text) {
+    return text ? *text : "null";
+}
+
+std::optional<std::string> Text(const std::optional<nlohmann::json>& value) {
+    if (!value) {
+        return std::nullopt;
+    }
+    return value->dump();
+}
+
+std::string Quoted(const std::string& key) {
+    return nlohmann::json(key).dump();
 }
 
 std::optional<std::string> BearerToken(const RequestHandler::Request& request) {
@@ -332,38 +343,39 @@ std::optional<RequestHandler::Answer> RequestHandler::ParseBody(const Request& r
 
 RequestHandler::Answer RequestHandler::Get(const TreeTarget& target) {
     if (target.childOfEach) {
-        nlohmann::json chosen = nlohmann::json::object();
+        std::string chosen;
         for (const auto& child : ChildKeys(target.path)) {
             const NodePath chosenPath = target.path.Child(child).Child(*target.childOfEach);
             if (!rules_.MayRead(chosenPath)) {
                 continue;
             }
-            if (auto value = Read(chosenPath)) {
-                chosen[child] = std::move(*value);
+            if (auto text = Read(chosenPath)) {
+                chosen += (chosen.empty() ? "{" : ",") + Quoted(child) + ":" + *text;
             }
         }
-        return Answer{200, chosen.empty() ? "null" : chosen.dump()};
+        return Answer{200, chosen.empty() ? "null" : chosen + "}"};
     }
     if (target.shallow) {
         const auto children = ChildKeys(target.path);
         if (children.empty()) {
             return Answer{200, Text(Read(target.path))};
         }
-        nlohmann::json keys = nlohmann::json::object();
+        std::string keys;
         for (const auto& child : children) {
-            keys[child] = true;
+            keys += (keys.empty() ? "{" : ",") + Quoted(child) + ":true";
         }
-        return Answer{200, keys.dump()};
+        return Answer{200, keys + "}"};
     }
-    const auto value = Read(target.path);
-    return Answer{200, Text(value), NodeVersion(value)};
+    auto text = Read(target.path);
+    auto version = NodeVersion(text);
+    return Answer{200, Text(text), std::move(version)};
 }
 
 std::optional<RequestHandler::Answer> RequestHandler::CommitChecked(
     WriteBatch batch, const std::vector<NodePath>& owned, const std::string& userId,
     CommitResult& result) {
     const std::size_t ownConditions = batch.conditions.size();
-    const nlohmann::json owner = userId;
+    const std::string owner = nlohmann::json(userId).dump();
     // A first write claims the node; racing first writes are settled by the store, and the
     // loser sees the winner's claim on its second look.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -377,7 +389,7 @@ std::optional<RequestHandler::Answer> RequestHandler::CommitChecked(
             }
             checked.conditions.push_back({claim, NodeVersion(current)});
             if (!current) {
-                checked.writes.push_back({claim, owner});
+                checked.writes.push_back({claim, nlohmann::json(userId)});
             }
         }
         result = Commit(checked);
@@ -411,7 +423,8 @@ RequestHandler::Answer RequestHandler::Put(const NodePath& path, const nlohmann:
     if (!result.applied) {
         return Answer{412, Text(result.current), result.currentVersion};
     }
-    return Answer{200, Text(kept), NodeVersion(kept)};
+    const auto keptText = Text(kept);
+    return Answer{200, Text(keptText), NodeVersion(keptText)};
 }
 
 RequestHandler::Answer RequestHandler::Patch(const NodePath& path, const nlohmann::json& value,
@@ -451,7 +464,7 @@ RequestHandler::Answer RequestHandler::Post(const NodePath& path, const nlohmann
     return Answer{200, nlohmann::json{{"name", key}}.dump()};
 }
 
-std::optional<nlohmann::json> RequestHandler::Read(const NodePath& path) {
+std::optional<std::string> RequestHandler::Read(const NodePath& path) {
     const auto start = Clock::now();
     auto value = store_.Read(path);
     metrics_.CountStoreCall(Metrics::StoreCall::Read, Clock::now() - start);

@@ -72,7 +72,7 @@ class RequestHandler {
     std::optional<Answer> ParseBody(const Request& request, std::size_t pathDepth,
                                     nlohmann::json& value) const;
 
-    std::optional<nlohmann::json> Read(const NodePath& path);
+    std::optional<std::string> Read(const NodePath& path);
     std::vector<std::string> ChildKeys(const NodePath& path);
     CommitResult Commit(const WriteBatch& batch);
 

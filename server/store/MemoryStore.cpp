@@ -38,7 +38,7 @@ class MapRows final : public RowTable {
 
 }  // namespace
 
-std::optional<nlohmann::json> MemoryStore::Read(const NodePath& path) {
+std::optional<std::string> MemoryStore::Read(const NodePath& path) {
     std::shared_lock lock(mutex_);
     MapRows rows(rows_);
     return TreeRows::Read(rows, path);

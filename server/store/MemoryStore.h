@@ -11,7 +11,7 @@ namespace truco::server {
 // The tree in the process's memory, lost when it stops: for tests and throw-away servers.
 class MemoryStore final : public Store {
   public:
-    std::optional<nlohmann::json> Read(const NodePath& path) override;
+    std::optional<std::string> Read(const NodePath& path) override;
     std::vector<std::string> ChildKeys(const NodePath& path) override;
     CommitResult Commit(const WriteBatch& batch) override;
     bool Healthy() override { return true; }

@@ -6,11 +6,11 @@
 
 namespace truco::server {
 
-std::string NodeVersion(const std::optional<nlohmann::json>& value) {
-    if (!value || value->is_null()) {
+std::string NodeVersion(const std::optional<std::string>& value) {
+    if (!value || *value == "null") {
         return "0";
     }
-    const std::string text = value->dump();
+    const std::string& text = *value;
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr);

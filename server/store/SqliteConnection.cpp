@@ -43,10 +43,20 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file,
     put_ = Prepare("INSERT OR REPLACE INTO tree_rows (key, value) VALUES (?1, ?2)");
     erase_ = Prepare("DELETE FROM tree_rows WHERE key = ?1");
     eraseRange_ = Prepare("DELETE FROM tree_rows WHERE key >= ?1 AND key < ?2");
+    begin_ = Prepare("BEGIN");
+    commit_ = Prepare("COMMIT");
+}
+
+void SqliteConnection::BeginRead() {
+    RunToEnd(begin_, "begin");
+}
+
+void SqliteConnection::EndRead() {
+    RunToEnd(commit_, "commit");
 }
 
 SqliteConnection::~SqliteConnection() {
-    for (auto* statement : {get_, scan_, put_, erase_, eraseRange_}) {
+    for (auto* statement : {get_, scan_, put_, erase_, eraseRange_, begin_, commit_}) {
         sqlite3_finalize(statement);
     }
     sqlite3_close(db_);

@@ -21,6 +21,9 @@ class SqliteConnection final : public RowTable {
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     void Execute(const char* sql);
+    // A read transaction, with statements prepared once: every read runs inside one.
+    void BeginRead();
+    void EndRead();
 
     std::optional<std::string> Get(const std::string& key) override;
     void Scan(const std::string& from, const std::string& to, const Visit& visit) override;
@@ -40,6 +43,8 @@ class SqliteConnection final : public RowTable {
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     sqlite3_stmt* eraseRange_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
 };
 
 }  // namespace truco::server

@@ -13,11 +13,11 @@ class SqliteStore::ReaderLease {
   public:
     ReaderLease(SqliteStore& store, std::unique_ptr<SqliteConnection> connection)
         : store_(store), connection_(std::move(connection)) {
-        connection_->Execute("BEGIN");
+        connection_->BeginRead();
     }
     ~ReaderLease() {
         try {
-            connection_->Execute("COMMIT");
+            connection_->EndRead();
             store_.Release(std::move(connection_));
         } catch (const std::exception&) {
             // A connection that cannot end its read is dropped; the pool opens another.
@@ -45,15 +45,20 @@ std::unique_ptr<SqliteConnection> SqliteStore::Open() const {
     return std::make_unique<SqliteConnection>(options_.file, options_.synchronous);
 }
 
+SqliteStore::ReaderShard& SqliteStore::ShardOfThisThread() {
+    return readers_[std::hash<std::thread::id>{}(std::this_thread::get_id()) % kReaderShards];
+}
+
 SqliteStore::ReaderLease SqliteStore::Lease() {
+    if (readersClosed_.load()) {
+        throw std::runtime_error("the store is closed");
+    }
+    auto& shard = ShardOfThisThread();
     {
-        std::lock_guard lock(readersMutex_);
-        if (closed_) {
-            throw std::runtime_error("the store is closed");
-        }
-        if (!idleReaders_.empty()) {
-            auto connection = std::move(idleReaders_.back());
-            idleReaders_.pop_back();
+        std::lock_guard lock(shard.mutex);
+        if (!shard.idle.empty()) {
+            auto connection = std::move(shard.idle.back());
+            shard.idle.pop_back();
             return ReaderLease(*this, std::move(connection));
         }
     }
@@ -61,13 +66,14 @@ SqliteStore::ReaderLease SqliteStore::Lease() {
 }
 
 void SqliteStore::Release(std::unique_ptr<SqliteConnection> connection) {
-    std::lock_guard lock(readersMutex_);
-    if (!closed_) {
-        idleReaders_.push_back(std::move(connection));
+    auto& shard = ShardOfThisThread();
+    std::lock_guard lock(shard.mutex);
+    if (!readersClosed_.load()) {
+        shard.idle.push_back(std::move(connection));
     }
 }
 
-std::optional<nlohmann::json> SqliteStore::Read(const NodePath& path) {
+std::optional<std::string> SqliteStore::Read(const NodePath& path) {
     auto lease = Lease();
     return TreeRows::Read(lease.Rows(), path);
 }
@@ -113,9 +119,11 @@ void SqliteStore::Close() {
     if (writerThread_.joinable()) {
         writerThread_.join();
     }
-    std::lock_guard lock(readersMutex_);
-    closed_ = true;
-    idleReaders_.clear();
+    readersClosed_ = true;
+    for (auto& shard : readers_) {
+        std::lock_guard lock(shard.mutex);
+        shard.idle.clear();
+    }
     writer_.reset();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -35,7 +37,7 @@ class SqliteStore final : public Store {
     explicit SqliteStore(Options options);
     ~SqliteStore() override;
 
-    std::optional<nlohmann::json> Read(const NodePath& path) override;
+    std::optional<std::string> Read(const NodePath& path) override;
     std::vector<std::string> ChildKeys(const NodePath& path) override;
     CommitResult Commit(const WriteBatch& batch) override;
     bool Healthy() override;
@@ -61,14 +63,21 @@ class SqliteStore final : public Store {
     Options options_;
     std::unique_ptr<SqliteConnection> writer_;
 
-    mutable std::mutex readersMutex_;
-    std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
+    // Idle reader connections, in shards chosen by thread, so that the threads serving
+    // connections seldom wait on each other for one.
+    struct ReaderShard {
+        std::mutex mutex;
+        std::vector<std::unique_ptr<SqliteConnection>> idle;
+    };
+    static constexpr std::size_t kReaderShards = 16;
+    ReaderShard& ShardOfThisThread();
+    std::array<ReaderShard, kReaderShards> readers_;
+    std::atomic<bool> readersClosed_{false};
 
     mutable std::mutex queueMutex_;
     std::condition_variable queueReady_;
     std::deque<Pending> queue_;
     bool closing_ = false;
-    bool closed_ = false;
     std::size_t commits_ = 0;
     std::size_t batches_ = 0;
     std::thread writerThread_;

@@ -20,8 +20,9 @@ class Store {
   public:
     virtual ~Store() = default;
 
-    // The subtree at the path; nothing when the node is absent.
-    virtual std::optional<nlohmann::json> Read(const NodePath& path) = 0;
+    // The subtree at the path as compact JSON text with children in key order (the text
+    // nlohmann::json's dump() gives); nothing when the node is absent.
+    virtual std::optional<std::string> Read(const NodePath& path) = 0;
     // The keys of the node's children in key order; none for a leaf or an absent node.
     virtual std::vector<std::string> ChildKeys(const NodePath& path) = 0;
     // Applies the batch as one transaction when all its conditions hold.

@@ -20,19 +20,17 @@ bool IsEmptyObject(const nlohmann::json& value) {
     return value.is_object() && value.empty();
 }
 
-void Insert(nlohmann::json& node, const std::string& relative, nlohmann::json value) {
-    nlohmann::json* at = &node;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = relative.find(kJoin, start);
-        const std::string key = relative.substr(start, end - start);
-        at = &(*at)[key];
-        if (end == std::string::npos) {
-            *at = std::move(value);
-            return;
+// A key as a JSON string; keys hold no control characters, so only quotes and backslashes
+// need escaping.
+void AppendQuoted(std::string& text, std::string_view key) {
+    text += '"';
+    for (char c : key) {
+        if (c == '"' || c == '\\') {
+            text += '\\';
         }
-        start = end + 1;
+        text += c;
     }
+    text += '"';
 }
 
 }  // namespace
@@ -49,24 +47,59 @@ std::string TreeRows::RowKey(const NodePath& path) {
     return key;
 }
 
-std::optional<nlohmann::json> TreeRows::Read(RowTable& rows, const NodePath& path) {
+std::optional<std::string> TreeRows::Read(RowTable& rows, const NodePath& path) {
     const std::string key = RowKey(path);
     if (!path.IsRoot()) {
         if (auto leaf = rows.Get(key)) {
-            return nlohmann::json::parse(*leaf);
+            return leaf;
         }
     }
-    nlohmann::json node = nlohmann::json::object();
+    // Rows come depth first in key order, so the text is written as they come: close the
+    // objects the previous row was in and this one is not, open the ones it is newly in.
+    std::string text;
+    std::vector<std::string> open;
+    std::vector<std::string_view> keys;
     const std::size_t skip = key.size() + 1;
     rows.Scan(SubtreeBegin(key), SubtreeEnd(key),
               [&](const std::string& rowKey, const std::string& value) {
-                  Insert(node, rowKey.substr(skip), nlohmann::json::parse(value));
+                  keys.clear();
+                  std::string_view rest = std::string_view(rowKey).substr(skip);
+                  while (true) {
+                      const auto join = rest.find(kJoin);
+                      keys.push_back(rest.substr(0, join));
+                      if (join == std::string_view::npos) {
+                          break;
+                      }
+                      rest.remove_prefix(join + 1);
+                  }
+                  std::size_t common = 0;
+                  while (common < open.size() && common + 1 < keys.size() &&
+                         open[common] == keys[common]) {
+                      ++common;
+                  }
+                  if (text.empty()) {
+                      text += '{';
+                  } else {
+                      for (; open.size() > common; open.pop_back()) {
+                          text += '}';
+                      }
+                      text += ',';
+                  }
+                  for (std::size_t i = common; i + 1 < keys.size(); ++i) {
+                      AppendQuoted(text, keys[i]);
+                      text += ":{";
+                      open.emplace_back(keys[i]);
+                  }
+                  AppendQuoted(text, keys.back());
+                  text += ':';
+                  text += value;
                   return true;
               });
-    if (node.empty()) {
+    if (text.empty()) {
         return std::nullopt;
     }
-    return node;
+    text.append(open.size() + 1, '}');
+    return text;
 }
 
 std::vector<std::string> TreeRows::ChildKeys(RowTable& rows, const NodePath& path) {

@@ -19,7 +19,7 @@ namespace truco::server {
 // order. Every store over rows shares this code.
 class TreeRows {
   public:
-    static std::optional<nlohmann::json> Read(RowTable& rows, const NodePath& path);
+    static std::optional<std::string> Read(RowTable& rows, const NodePath& path);
     static std::vector<std::string> ChildKeys(RowTable& rows, const NodePath& path);
     // Checks the batch's conditions and applies its writes; the caller holds the transaction.
     static CommitResult Apply(RowTable& rows, const WriteBatch& batch);

@@ -45,7 +45,7 @@ class StoreTest : public ::testing::TestWithParam<StoreKind> {
     }
     std::string Read(std::vector<std::string> keys) {
         const auto value = store_->Read(At(std::move(keys)));
-        return value ? value->dump() : "absent";
+        return value ? *value : "absent";
     }
 
     std::filesystem::path folder_;
@@ -80,6 +80,18 @@ TEST_P(StoreTest, WritingReplacesTheWholeSubtreeAndRemovingTakesEverythingUnder)
     EXPECT_EQ(Read({}), "absent");
 }
 
+TEST_P(StoreTest, ATreeReadsBackAsTheTextItsValueDumpsTo) {
+    // Versions are digests of this text, so it must not depend on how the store keeps rows.
+    const json value = json::parse(R"({"q\"uote":{"back\\slash":[1,{"x":"y"}],"z":null},)"
+                                   R"("\u00e9t\u00e9":{"a":{"b":{"c":1}},"a!":2,"ab":true},)"
+                                   R"("0":"zero","10":1.5,"9":-3})");
+    Write({"t"}, value);
+    json kept = value;
+    kept["q\"uote"].erase("z");
+    EXPECT_EQ(Read({"t"}), kept.dump());
+    EXPECT_EQ(Read({"t", "\u00e9t\u00e9"}), kept["\u00e9t\u00e9"].dump());
+}
+
 TEST_P(StoreTest, NullChildrenAndEmptyObjectsAreNotKept) {
     Write({"r"}, json::parse(R"({"a":null,"b":{},"c":{"d":null},"e":[1,null]})"));
     EXPECT_EQ(Read({"r"}), R"({"e":[1,null]})");
@@ -109,11 +121,11 @@ TEST_P(StoreTest, ConditionsApplyTheBatchOnlyOnTheVersionsGiven) {
     // The same batch again: the node is no longer absent.
     const auto refused = store_->Commit(create);
     EXPECT_FALSE(refused.applied);
-    EXPECT_EQ(refused.currentVersion, NodeVersion(room));
-    EXPECT_EQ(refused.current, room);
+    EXPECT_EQ(refused.currentVersion, NodeVersion(room.dump()));
+    EXPECT_EQ(refused.current, room.dump());
 
     WriteBatch update;
-    update.conditions.push_back({At({"room"}), NodeVersion(room)});
+    update.conditions.push_back({At({"room"}), NodeVersion(room.dump())});
     update.writes.push_back({At({"room", "Status"}), "Ready"});
     update.writes.push_back({At({"other"}), 1});
     ASSERT_TRUE(store_->Commit(update).applied);
@@ -131,7 +143,7 @@ TEST_P(StoreTest, InternalNodesNeverShowInTheTree) {
     ASSERT_TRUE(store_->Commit(batch).applied);
     EXPECT_EQ(Read({}), R"({"visible":1})");
     EXPECT_EQ(store_->ChildKeys(At({})), std::vector<std::string>{"visible"});
-    EXPECT_EQ(store_->Read(NodePath{{"refreshTokens", "abc"}, true})->dump(), R"({"uid":"u1"})");
+    EXPECT_EQ(*store_->Read(NodePath{{"refreshTokens", "abc"}, true}), R"({"uid":"u1"})");
 }
 
 TEST_P(StoreTest, CommitsFromManyThreadsAllLand) {
@@ -197,7 +209,7 @@ TEST(SqliteStoreTest, KeepsTheTreeAcrossReopeningAndGroupsConcurrentCommits) {
     }
     SqliteStore reopened(options);
     EXPECT_EQ(reopened.ChildKeys(At({"k"})).size(), 160u);
-    EXPECT_EQ(reopened.Read(At({"k", "1509"}))->dump(), "9");
+    EXPECT_EQ(*reopened.Read(At({"k", "1509"})), "9");
     reopened.Close();
     std::filesystem::remove_all(folder);
 }
