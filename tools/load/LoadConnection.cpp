@@ -12,8 +12,7 @@ LoadConnection::LoadConnection(asio::io_context& context, asio::ip::tcp::endpoin
                                Source source, const std::vector<std::string>& tokens, bool paced,
                                std::chrono::steady_clock::time_point end, LatencyHistogram& reads,
                                LatencyHistogram& writes)
-    : context_(context),
-      server_(server),
+    : server_(server),
       stream_(context),
       timer_(context),
       source_(std::move(source)),

@@ -40,7 +40,6 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
     void Send();
     void OnAnswer(boost::beast::error_code error);
 
-    boost::asio::io_context& context_;
     boost::asio::ip::tcp::endpoint server_;
     boost::beast::tcp_stream stream_;
     boost::asio::steady_timer timer_;
