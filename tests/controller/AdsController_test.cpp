@@ -94,5 +94,22 @@ TEST_F(AdsControllerTest, ThePausedTableShowsTheBannerAndResumingHidesIt) {
     EXPECT_FALSE(ads->Current().bannerVisible);
 }
 
+// The test advert's buttons act on the overlay of the scene that showed them; a later scene
+// brings its own, and a service the app took away (at quitting) is left alone as the scene ends.
+TEST_F(AdsControllerTest, TheTestAdvertGoesWithItsSceneAndOutlivesNoService) {
+    WaitForAdverts();
+    EXPECT_TRUE(engine->Operations().Has("BtnSkipTestAdvert"));
+    engine->LoadScene(UIView::SCENE_MAIN_MENU);
+    screen->StepFrame();
+    EXPECT_TRUE(engine->Operations().Has("BtnCloseTestAdvert")) << "the menu's own advert";
+    EXPECT_NE(engine->Find("PanelTestAdvert"), nullptr);
+
+    AdsController::UseService(nullptr, nullptr);
+    overlay.reset();
+    engine->LoadScene(UIView::SCENE_CONFIGURATION);
+    screen->StepFrame();
+    EXPECT_EQ(engine->Find("PanelTestAdvert"), nullptr);
+}
+
 }  // namespace
 }  // namespace truco
