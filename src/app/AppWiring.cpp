@@ -42,10 +42,11 @@ std::unique_ptr<Advertising>& RunningAdvertising() {
 
 }  // namespace
 
-void AppWiring::Wire(engine::Engine& engine, const UIViewServices& services) {
+void AppWiring::Wire(engine::Engine& engine, const UIViewServices& services,
+                     const OnlineServices& online) {
     engine.Sprites().SetGenerator(
         [](std::string_view path) { return art::ArtLibrary::Generate(path); });
-    GameBehaviours::Register(engine, services);
+    GameBehaviours::Register(engine, services, online);
     RunningAdvertising() = std::make_unique<Advertising>(engine);
     Advertising& advertising = *RunningAdvertising();
     AdsController::UseService(&advertising.service, services.Settings, &advertising.overlay);

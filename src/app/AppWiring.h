@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/OnlineServices.h"
 #include "view/UIViewServices.h"
 
 namespace engine {
@@ -14,7 +15,8 @@ namespace truco {
 // frame clock. The same wiring serves the window, the headless runs and tests.
 class AppWiring {
   public:
-    static void Wire(engine::Engine& engine, const UIViewServices& services);
+    static void Wire(engine::Engine& engine, const UIViewServices& services,
+                     const OnlineServices& online = {});
     // Takes the advertising service away and puts the catalog's language and the game's clock
     // back on their own sources.
     static void Unwire();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "controller/AdsController.h"
+#include "controller/FirebaseController.h"
 #include "controller/GameController.h"
 #include "controller/SfxController.h"
 #include "engine/Engine.h"
@@ -11,10 +12,13 @@
 
 namespace truco {
 
-void GameBehaviours::Register(engine::Engine& engine, const UIViewServices& services) {
+void GameBehaviours::Register(engine::Engine& engine, const UIViewServices& services,
+                              const OnlineServices& online) {
     auto& behaviours = engine.Behaviours();
     behaviours.Register("UIView", [services] { return std::make_unique<UIView>(services); });
     behaviours.Register<SfxController>("SfxController");
+    behaviours.Register("FirebaseController",
+                        [online] { return std::make_unique<FirebaseController>(online); });
     behaviours.Register<GameController>("GameController");
     behaviours.Register<AdsController>("AdsController");
     behaviours.Register<AnimationEvents>("AnimationEvents");

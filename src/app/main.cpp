@@ -14,6 +14,7 @@
 #include <SDL_ttf.h>
 
 #include "app/AppWiring.h"
+#include "app/OnlineConnection.h"
 #include "app/SoundPreloader.h"
 #include "app/StartupClock.h"
 #include "engine/AppPaths.h"
@@ -32,6 +33,9 @@
 #include "view/UIView.h"
 
 namespace {
+
+// Where the signed-in user is kept between starts of the game, in the profile's folder.
+constexpr const char* ONLINE_USER_FILE = "online-user.json";
 
 struct Options {
     std::filesystem::path ResourcesDir = TRUCO_RESOURCES_DIR;
@@ -249,7 +253,8 @@ int main(int argc, char** argv) {
         services.CacheDir = paths.CacheDir();
         services.Share = &share;
         services.Version = engine::AppPaths::Version();
-        truco::AppWiring::Wire(engine, services);
+        truco::OnlineConnection online(server.Url, paths.DataDir() / ONLINE_USER_FILE);
+        truco::AppWiring::Wire(engine, services, online.Services());
         engine.LoadScene(truco::UIView::SCENE_MAIN_MENU);
         int code = options.Headless ? RunHeadless(engine, sounds, options)
                                     : RunWindow(engine, sounds, options);

@@ -57,7 +57,7 @@ class SfxController : public engine::Behaviour, public SoundEffects {
     void Shuffle(bool status) override;
     void SlideCard() override;
     void SlideCard(const Card& card) override;
-    void Ok();
+    void Ok() override;
     void NotOk() override;
     void Click() override;
     void EarnGoldCoinsAd();

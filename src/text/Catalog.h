@@ -617,6 +617,13 @@ inline constexpr std::array PLAIN_ENTRIES = std::to_array<CatalogEntry>({
       "Délai d'attente",
       "Timeout",
       "Timeout "}},
+    {"MsgFBNoServer",
+     {"The game server can't be reached. Trying again...",
+      "Não foi possível falar com o servidor do jogo. Tentando de novo...",
+      "No se puede contactar con el servidor del juego. Reintentando...",
+      "Le serveur du jeu est injoignable. Nouvel essai...",
+      "Il server del gioco non è raggiungibile. Nuovo tentativo...",
+      "Der Spielserver ist nicht erreichbar. Neuer Versuch..."}},
 });
 
 // The names of the match states, one row per value of the match status (0 to 12).

@@ -172,6 +172,8 @@ class Translate {
     static std::string MsgFBExNotReceiveCards();
     static std::string MsgFBWaitingPlayer();
     static std::string MsgFBTimeOut();
+    // The lobby cannot reach the game server and keeps trying.
+    static std::string MsgFBNoServer();
 
     // The page about the game and the home page: Portuguese for Portuguese, English otherwise.
     static std::string SiteTruco();

@@ -10,9 +10,12 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/PngEncoder.h"
+#include "online/FirebaseGame.h"
 #include "platform/share/ShareSheet.h"
+#include "profile/DataUser.h"
 #include "text/Translate.h"
 #include "view/ScreenOperations.h"
+#include "view/SoundEffects.h"
 #include "view/UIView.h"
 #include "view/UIViewTexts.h"
 
@@ -68,6 +71,7 @@ void MainMenuScreen::RegisterOperations(ScreenOperations& operations) {
     operations.Add("BtnShowLeaderboard", *this, &MainMenuScreen::BtnShowLeaderboard);
     operations.Add("BtnHideConnectPanel", *this, &MainMenuScreen::BtnHideConnectPanel);
     operations.Add("BtnGoSceneStore", *this, &MainMenuScreen::BtnGoSceneStore);
+    operations.Add("BtnConfirmGPG", *this, &MainMenuScreen::BtnConfirmGPG);
     operations.Add("BtnMultiplayer", *this, &MainMenuScreen::BtnMultiplayer);
     operations.Add("BtnShowHideMenuOptions", *this, &MainMenuScreen::BtnShowHideMenuOptions);
     operations.Add("BtnInfo", *this, &MainMenuScreen::BtnInfo);
@@ -107,15 +111,46 @@ void MainMenuScreen::BtnShowAchievements() {
 }
 
 // The leaderboards are built from the online copies of the profiles, so they need a signed-in
-// player; until the online session exists nobody is signed in and the panel asks to connect.
+// player: the player's own copy goes first, then the leaderboards open; without a sign-in the
+// panel asks to connect.
 void MainMenuScreen::BtnShowLeaderboard() {
     PlayClick();
     if (View().CurrentScene == UIView::SCENE_LEADERBOARDS) {
         return;
     }
+    FirebaseGame* session = View().OnlineSession();
+    if (session != nullptr && session->UserFB()) {
+        View().LeaderboardSignInPending = false;
+        session->SendUserData(DataUser::Load());
+        View().LoadScene(UIView::SCENE_LEADERBOARDS);
+        return;
+    }
     engine::GameObject& panel = Find("PanelConnect");
     Find("txtConnect").SetText(Translate::MsgConnectGPG());
     panel.SetScale(1);
+}
+
+// The player agreed to connect: the sign-in starts, and the supervisor opens the leaderboards
+// once it has ended well.
+void MainMenuScreen::BtnConfirmGPG() {
+    PlayClick();
+    FirebaseGame* session = View().OnlineSession();
+    if (session != nullptr && session->UserFB()) {
+        BtnShowLeaderboard();
+        return;
+    }
+    Find("PanelConnect").SetScale(0);
+    if (session == nullptr || !session->Started) {
+        if (SoundEffects* effects = SoundEffects::Current()) {
+            effects->NotOk();
+        }
+        if (session != nullptr) {
+            session->InitializeFB();
+        }
+        return;
+    }
+    View().LeaderboardSignInPending = true;
+    session->LoginAnonymous();
 }
 
 void MainMenuScreen::BtnHideConnectPanel() {
@@ -128,11 +163,26 @@ void MainMenuScreen::BtnGoSceneStore() {
     View().LoadScene(UIView::SCENE_STORE);
 }
 
-// Nobody is signed in before the online session joins the game, so the way to the lobby goes
-// through the sign-in screen.
+// A signed-in player goes straight to the lobby; otherwise the connection is started first (the
+// player presses again once it is up), then the sign-in, which the sign-in scene waits for.
 void MainMenuScreen::BtnMultiplayer() {
     PlayClick();
-    View().LoadScene(UIView::SCENE_LOGIN);
+    FirebaseGame* session = View().OnlineSession();
+    if (session == nullptr) {
+        if (SoundEffects* effects = SoundEffects::Current()) {
+            effects->NotOk();
+        }
+        return;
+    }
+    if (session->UserFB()) {
+        View().LoadScene(UIView::SCENE_LOBBY);
+    } else if (!session->Started) {
+        session->InitializeFB();
+    } else {
+        View().LeaderboardSignInPending = false;
+        session->LoginAnonymous();
+        View().LoadScene(UIView::SCENE_LOGIN);
+    }
 }
 
 void MainMenuScreen::BtnShowHideMenuOptions() {
@@ -159,9 +209,11 @@ void MainMenuScreen::BtnHelp() {
     View().OpenPage(Translate::SiteTruco());
 }
 
-// Signing out of the online service comes with the online session; here the game only quits.
 void MainMenuScreen::BtnExitApp() {
     PlayClick();
+    if (FirebaseGame* session = View().OnlineSession(); session != nullptr && session->UserFB()) {
+        session->SignOut();
+    }
     GetEngine().Quit();
 }
 

@@ -25,6 +25,7 @@ class MainMenuScreen final : public Screen {
     void BtnGoSceneStatistics();
     void BtnShowAchievements();
     void BtnShowLeaderboard();
+    void BtnConfirmGPG();
     void BtnHideConnectPanel();
     void BtnGoSceneStore();
     void BtnMultiplayer();

@@ -26,6 +26,7 @@ class SoundEffects {
     virtual void SlideCard() = 0;
     virtual void SlideCard(const Card& card) = 0;
     virtual void Click() = 0;
+    virtual void Ok() = 0;
     virtual void NotOk() = 0;
     virtual void Congratulations() = 0;
     virtual void LaughSkull() = 0;

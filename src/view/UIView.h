@@ -3,12 +3,15 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "online/Room.h"
+#include "online/UserFirebase.h"
 #include "view/TableScreen.h"
 #include "view/UIViewServices.h"
 
@@ -19,6 +22,9 @@ class GameObject;
 namespace truco {
 
 class ConfigurationScreen;
+class FirebaseGame;
+class LobbyScreen;
+class LoginScreen;
 class MainMenuScreen;
 class Screen;
 class ScreenOperations;
@@ -62,6 +68,8 @@ class UIView : public engine::Behaviour {
     static constexpr int DEFAULT_MUSIC = 1;
     static constexpr int DEFAULT_SFX = 1;
     static constexpr int DEFAULT_TYPE_DECK = 0;
+    // The title of the sign-in and lobby scenes, the same in every language.
+    static constexpr const char* TITLE_MULTIPLAYER = "MULTIPLAYER";
 
     explicit UIView(UIViewServices services);
     ~UIView() override;
@@ -126,9 +134,37 @@ class UIView : public engine::Behaviour {
     // timer and transmission marks, for one).
     TableScreen& Table() const { return *_table; }
 
+    LobbyScreen& Lobby() const { return *_lobby; }
+    LoginScreen& Login() const { return *_login; }
+
     void UpdateConfigurationsScene();
     // The configuration screen's language list changed.
     void ChangeLanguage();
+
+    // ===== Online: sign-in, lobby and the hand-over to the match ================================
+    // The online session the lobby's buttons start requests on; the online supervisor that owns
+    // it hands it over when it starts and takes it back when it goes. Nullptr while offline.
+    FirebaseGame* OnlineSession() const { return _onlineSession; }
+    void SetOnlineSession(FirebaseGame* session) { _onlineSession = session; }
+    // The room and seat of the online match about to start, for the match scene.
+    std::optional<Room> RoomMultiplayer;
+    // A sign-in asked for from the leaderboards' prompt of the main menu is under way.
+    bool LeaderboardSignInPending = false;
+
+    void UpdateStatusUser(const std::string& message, bool status);
+    void UpdatePrepareMultiplayerScene();
+    void FillRoomsPanel(const std::optional<std::vector<Room>>& allRooms);
+    void ShowMsgRoomsAvailable();
+    void HideMsgRoomsAvailable();
+    void UpdatePainelInfoRoom(const std::optional<Room>& room);
+    void UpdateMessageFirebase(const std::string& message);
+    void RoomMultiplayerReady(const Room& room, int myPosition);
+    void GoSceneGameMultiplayer();
+    // Sends the profile's copy and opens the leaderboards when signed in, else asks to connect.
+    void BtnShowLeaderboard();
+    // The copies of every profile the leaderboards are built from, as last read.
+    void FirstFillLeaderboard(const std::vector<UserFirebase>& users);
+    const std::vector<UserFirebase>& LeaderboardUsers() const { return _leaderboardUsers; }
 
     // ===== Table (single-player and multiplayer) ===============================================
     // Hand-over state between the table and the match drivers.
@@ -253,6 +289,10 @@ class UIView : public engine::Behaviour {
     MainMenuScreen* _mainMenu = nullptr;
     ConfigurationScreen* _configuration = nullptr;
     TableScreen* _table = nullptr;
+    LobbyScreen* _lobby = nullptr;
+    LoginScreen* _login = nullptr;
+    FirebaseGame* _onlineSession = nullptr;
+    std::vector<UserFirebase> _leaderboardUsers;
     std::unique_ptr<ScreenOperations> _operations;
 
     std::atomic<int> _currentLanguage{DEFAULT_LANGUAGE};

@@ -5,6 +5,8 @@
 
 #include "text/Translate.h"
 #include "view/ConfigurationScreen.h"
+#include "view/LobbyScreen.h"
+#include "view/LoginScreen.h"
 #include "view/MainMenuScreen.h"
 #include "view/Screen.h"
 #include "view/TableScreen.h"
@@ -27,8 +29,8 @@ void UIView::AddScreens() {
     _table = &AddScreen<TableScreen>();
     AddScreen<TitledScreen>(SCENE_STATISTICS, &Translate::TitleStatistics);
     AddScreen<TitledScreen>(SCENE_STORE, &Translate::TitleStore);
-    AddScreen<TitledScreen>(SCENE_LOBBY, &Translate::ListOfPlayer);
-    AddScreen<TitledScreen>(SCENE_LOGIN, &Translate::Waiting);
+    _lobby = &AddScreen<LobbyScreen>();
+    _login = &AddScreen<LoginScreen>();
     AddScreen<TitledScreen>(SCENE_ACHIEVEMENTS, &Translate::TitleAchievements);
     AddScreen<TitledScreen>(SCENE_LEADERBOARDS, &Translate::TitleLeaderboards);
 }

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
 #include "model/GameException.h"
+#include "online/FirebaseGame.h"
 #include "text/Translate.h"
 #include "view/Screen.h"
 #include "view/ScreenOperations.h"
@@ -100,10 +101,12 @@ void UIView::LoadScene(int scene) {
     GetEngine().LoadScene(scene);
 }
 
-// Leaving the multiplayer table also starts the online connection afresh; that belongs to the
-// online supervisor, which joins the game with the online screens.
+// Leaving the multiplayer table also starts the online connection afresh, out of its room.
 void UIView::BtnGoSceneMainMenu() {
     PlayClick();
+    if (CurrentScene == SCENE_GAME_MULT && _onlineSession != nullptr) {
+        _onlineSession->ReInitializeFirebase();
+    }
     LoadScene(SCENE_MAIN_MENU);
 }
 

@@ -170,15 +170,16 @@ const std::vector<std::pair<std::string_view, Entry>> PLAIN_ENTRIES = {
     {"MsgFBExNotReceiveCards", &Translate::MsgFBExNotReceiveCards},
     {"MsgFBWaitingPlayer", &Translate::MsgFBWaitingPlayer},
     {"MsgFBTimeOut", &Translate::MsgFBTimeOut},
+    {"MsgFBNoServer", &Translate::MsgFBNoServer},
     {"SiteTruco", &Translate::SiteTruco},
     {"SiteIndex", &Translate::SiteIndex},
 };
 
-TEST_F(TranslateTest, CatalogHasItsHundredAndThirtyEntries) {
+TEST_F(TranslateTest, CatalogHasItsHundredAndThirtyOneEntries) {
     // Status is the one entry with an argument, so it is not among the named ones.
     const auto& names = Translate::EntryNames();
-    EXPECT_EQ(names.size() + 1, 130u);
-    EXPECT_EQ(PLAIN_ENTRIES.size(), 126u);
+    EXPECT_EQ(names.size() + 1, 131u);
+    EXPECT_EQ(PLAIN_ENTRIES.size(), 127u);
 
     std::set<std::string_view> expected = {"HowToPlay", "AgreeChallenge", "DisagreeChallenge"};
     for (const auto& [name, entry] : PLAIN_ENTRIES) {

@@ -42,7 +42,8 @@ TEST_F(ShellTest, TheFirstSceneMakesOneInstanceThatLaterScenesKeep) {
     EXPECT_NE(truco::SfxController::instance, nullptr);
 }
 
-// Each main-menu button, the scene it opens, and whether it clicks on the way.
+// Each main-menu button, the scene it opens, and whether it clicks on the way. The multiplayer
+// button depends on the connection and the sign-in: its paths are the lobby tests'.
 struct MenuPath {
     std::string button;
     int scene;
@@ -86,7 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MenuPath{"btnSingle", UIView::SCENE_GAME_SINGLE, true, false},
                       MenuPath{"btnStatistics", UIView::SCENE_STATISTICS, true, false},
                       MenuPath{"btnStore", UIView::SCENE_STORE, true, false},
-                      MenuPath{"btnMultiplayer", UIView::SCENE_LOGIN, true, false},
                       MenuPath{"btnAchievements", UIView::SCENE_ACHIEVEMENTS, false, false},
                       MenuPath{"btnConfigOption", UIView::SCENE_CONFIGURATION, true, true}),
     [](const auto& param) { return param.param.button; });
