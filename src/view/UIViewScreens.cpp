@@ -9,6 +9,7 @@
 #include "view/LoginScreen.h"
 #include "view/MainMenuScreen.h"
 #include "view/Screen.h"
+#include "view/StoreScreen.h"
 #include "view/TableScreen.h"
 #include "view/TitledScreen.h"
 #include "view/UIView.h"
@@ -28,7 +29,7 @@ void UIView::AddScreens() {
     _configuration = &AddScreen<ConfigurationScreen>();
     _table = &AddScreen<TableScreen>();
     AddScreen<TitledScreen>(SCENE_STATISTICS, &Translate::TitleStatistics);
-    AddScreen<TitledScreen>(SCENE_STORE, &Translate::TitleStore);
+    AddScreen<StoreScreen>();
     _lobby = &AddScreen<LobbyScreen>();
     _login = &AddScreen<LoginScreen>();
     AddScreen<TitledScreen>(SCENE_ACHIEVEMENTS, &Translate::TitleAchievements);
