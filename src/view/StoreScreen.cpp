@@ -49,7 +49,7 @@ void StoreScreen::Fill(int /*scene*/) {
     Find("textBtnGem").SetText(Translate::Gems());
     Find("textBtnBack").SetText(Translate::Back());
     Find("PanelDetailsItem").SetScale(0);
-    View().CurrentPageItem = 0;
+    _currentPageItem = 0;
     _store = Store();
     const User user = DataUser::Load();
     _store.AvailableItems(user);
@@ -102,7 +102,7 @@ std::optional<StoreScreen::Tab> StoreScreen::TabOnShow() const {
 void StoreScreen::BtnTabAvatarStore() {
     PlayClick();
     MarkTab(Tab::Avatars);
-    View().CurrentPageItem = 0;
+    _currentPageItem = 0;
     FillPanelItemsAvatar();
 }
 
@@ -116,7 +116,7 @@ void StoreScreen::BtnTabDeckStore() {
 void StoreScreen::BtnTabGemStore() {
     PlayClick();
     MarkTab(Tab::Packs);
-    View().CurrentPageItem = 0;
+    _currentPageItem = 0;
     FillPanelItemsGemCoins();
 }
 
@@ -134,7 +134,7 @@ void StoreScreen::TurnPage(int step) {
     if (tab != Tab::Decks && tab != Tab::Avatars) {
         return;
     }
-    View().CurrentPageItem = (View().CurrentPageItem + step + PAGES) % PAGES;
+    _currentPageItem = (_currentPageItem + step + PAGES) % PAGES;
     if (tab == Tab::Decks) {
         FillPanelItemsDecks();
     } else {
@@ -161,7 +161,7 @@ void StoreScreen::FillPage(int firstId, bool wantDecks) {
         }
     }
     Find("PanelBtnPages").SetScale(ofTab.size() > ITEMS_PER_PAGE ? 1.0f : 0.0f);
-    const int from = firstId + ITEMS_PER_PAGE * View().CurrentPageItem;
+    const int from = firstId + ITEMS_PER_PAGE * _currentPageItem;
     std::vector<const ItemStore*> page;
     for (const ItemStore* item : ofTab) {
         if (item->Id >= from && item->Id < from + ITEMS_PER_PAGE) {

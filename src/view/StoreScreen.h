@@ -39,6 +39,8 @@ class StoreScreen final : public Screen {
 
     // The item on show in the item panel, read from its title.
     std::optional<int> IdItemSelectedStore() const;
+    // The page on show of the avatar or deck tab, 0 to 2; 0 whenever the store opens.
+    int CurrentPageItem() const { return _currentPageItem; }
     void UpdateStoreException(const std::string& message);
     void DestroyBtnItem(int id);
     void DestroyItemsStore();
@@ -58,6 +60,7 @@ class StoreScreen final : public Screen {
     void TurnPage(int step);
 
     Store _store;
+    int _currentPageItem = 0;
 };
 
 }  // namespace truco
