@@ -4,6 +4,7 @@
 #include <shared_mutex>
 #include <string>
 
+#include "store/MapRows.h"
 #include "store/Store.h"
 
 namespace truco::server {
@@ -19,7 +20,7 @@ class MemoryStore final : public Store {
 
   private:
     std::shared_mutex mutex_;
-    std::map<std::string, std::string, std::less<>> rows_;
+    MapRows::Map rows_;
 };
 
 }  // namespace truco::server

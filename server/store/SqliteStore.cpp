@@ -1,39 +1,39 @@
 #include "store/SqliteStore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
+#include "store/RecordingRows.h"
 #include "store/SqliteConnection.h"
 #include "store/TreeRows.h"
 
 namespace truco::server {
+namespace {
 
-// A reader connection taken from the pool for one read and given back after it, with the
-// read inside one transaction, so it sees one commit's state throughout.
-class SqliteStore::ReaderLease {
-  public:
-    ReaderLease(SqliteStore& store, std::unique_ptr<SqliteConnection> connection)
-        : store_(store), connection_(std::move(connection)) {
-        connection_->BeginRead();
-    }
-    ~ReaderLease() {
-        try {
-            connection_->EndRead();
-            store_.Release(std::move(connection_));
-        } catch (const std::exception&) {
-            // A connection that cannot end its read is dropped; the pool opens another.
-        }
-    }
-    ReaderLease(const ReaderLease&) = delete;
-    ReaderLease& operator=(const ReaderLease&) = delete;
-    SqliteConnection& Rows() { return *connection_; }
+// Past every row key: tree rows start with byte 1, internal ones with byte 2.
+const std::string kPastEveryRow = "\x03";
 
-  private:
-    SqliteStore& store_;
-    std::unique_ptr<SqliteConnection> connection_;
-};
+}  // namespace
 
 SqliteStore::SqliteStore(Options options) : options_(std::move(options)) {
-    writer_ = Open();
+    // The copy in memory is right only while this process is the file's one writer.
+    const auto lockPath = options_.file.string() + ".lock";
+    lockFile_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFile_ < 0 || ::flock(lockFile_, LOCK_EX | LOCK_NB) != 0) {
+        if (lockFile_ >= 0) {
+            ::close(lockFile_);
+        }
+        throw std::runtime_error("another truco-db serves the store " + options_.file.string());
+    }
+    writer_ = std::make_unique<SqliteConnection>(options_.file, options_.synchronous);
+    writer_->Scan(std::string(), kPastEveryRow,
+                  [this](const std::string& key, const std::string& value) {
+                      rows_.emplace_hint(rows_.end(), key, value);
+                      return true;
+                  });
     writerThread_ = std::thread([this] { WriterLoop(); });
 }
 
@@ -41,46 +41,16 @@ SqliteStore::~SqliteStore() {
     Close();
 }
 
-std::unique_ptr<SqliteConnection> SqliteStore::Open() const {
-    return std::make_unique<SqliteConnection>(options_.file, options_.synchronous);
-}
-
-SqliteStore::ReaderShard& SqliteStore::ShardOfThisThread() {
-    return readers_[std::hash<std::thread::id>{}(std::this_thread::get_id()) % kReaderShards];
-}
-
-SqliteStore::ReaderLease SqliteStore::Lease() {
-    if (readersClosed_.load()) {
-        throw std::runtime_error("the store is closed");
-    }
-    auto& shard = ShardOfThisThread();
-    {
-        std::lock_guard lock(shard.mutex);
-        if (!shard.idle.empty()) {
-            auto connection = std::move(shard.idle.back());
-            shard.idle.pop_back();
-            return ReaderLease(*this, std::move(connection));
-        }
-    }
-    return ReaderLease(*this, Open());
-}
-
-void SqliteStore::Release(std::unique_ptr<SqliteConnection> connection) {
-    auto& shard = ShardOfThisThread();
-    std::lock_guard lock(shard.mutex);
-    if (!readersClosed_.load()) {
-        shard.idle.push_back(std::move(connection));
-    }
-}
-
 std::optional<std::string> SqliteStore::Read(const NodePath& path) {
-    auto lease = Lease();
-    return TreeRows::Read(lease.Rows(), path);
+    std::shared_lock lock(rowsMutex_);
+    MapRows rows(rows_);
+    return TreeRows::Read(rows, path);
 }
 
 std::vector<std::string> SqliteStore::ChildKeys(const NodePath& path) {
-    auto lease = Lease();
-    return TreeRows::ChildKeys(lease.Rows(), path);
+    std::shared_lock lock(rowsMutex_);
+    MapRows rows(rows_);
+    return TreeRows::ChildKeys(rows, path);
 }
 
 CommitResult SqliteStore::Commit(const WriteBatch& batch) {
@@ -98,13 +68,8 @@ CommitResult SqliteStore::Commit(const WriteBatch& batch) {
 }
 
 bool SqliteStore::Healthy() {
-    try {
-        auto lease = Lease();
-        lease.Rows().Get(std::string(1, '\x01'));
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    std::lock_guard lock(queueMutex_);
+    return !closing_ && !failing_;
 }
 
 void SqliteStore::Close() {
@@ -119,12 +84,11 @@ void SqliteStore::Close() {
     if (writerThread_.joinable()) {
         writerThread_.join();
     }
-    readersClosed_ = true;
-    for (auto& shard : readers_) {
-        std::lock_guard lock(shard.mutex);
-        shard.idle.clear();
-    }
     writer_.reset();
+    if (lockFile_ >= 0) {
+        ::close(lockFile_);
+        lockFile_ = -1;
+    }
 }
 
 std::size_t SqliteStore::CommitCount() const {
@@ -159,34 +123,48 @@ void SqliteStore::WriterLoop() {
 void SqliteStore::CommitGroup(std::vector<Pending>& group) {
     std::vector<CommitResult> results(group.size());
     std::vector<std::exception_ptr> failures(group.size());
+    RecordingRows recorded(*writer_);
     try {
         writer_->Execute("BEGIN IMMEDIATE");
         for (std::size_t i = 0; i < group.size(); ++i) {
+            const std::size_t before = recorded.Size();
             writer_->Execute("SAVEPOINT batch");
             try {
-                results[i] = TreeRows::Apply(*writer_, *group[i].batch);
+                results[i] = TreeRows::Apply(recorded, *group[i].batch);
                 writer_->Execute("RELEASE batch");
             } catch (const std::exception&) {
                 failures[i] = std::current_exception();
+                recorded.Truncate(before);
                 writer_->Execute("ROLLBACK TO batch");
                 writer_->Execute("RELEASE batch");
             }
         }
         writer_->Execute("COMMIT");
     } catch (const std::exception&) {
-        // Nothing of the group is on disk: every batch of it fails.
+        // Nothing of the group is on disk, and the copy in memory is left as it was.
         try {
             writer_->Execute("ROLLBACK");
         } catch (const std::exception&) {
         }
         const auto failure = std::current_exception();
+        {
+            std::lock_guard lock(queueMutex_);
+            failing_ = true;
+        }
         for (auto& pending : group) {
             pending.done.set_exception(failure);
         }
         return;
     }
     {
+        // Readers see the group once it is on disk, and before anyone hears it was written.
+        std::unique_lock lock(rowsMutex_);
+        MapRows rows(rows_);
+        recorded.ReplayOn(rows);
+    }
+    {
         std::lock_guard lock(queueMutex_);
+        failing_ = false;
         ++commits_;
         batches_ += group.size();
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -9,21 +7,23 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 #include <vector>
 
+#include "store/MapRows.h"
 #include "store/Store.h"
-
-struct sqlite3;
 
 namespace truco::server {
 
 class SqliteConnection;
 
-// The tree in one SQLite file in write-ahead-log mode. Reads run at once on a pooled
-// connection of their own; commits go to one writer thread that applies every batch waiting at
-// that moment inside one transaction (each batch under a savepoint, so one failing batch
-// leaves the others), and acknowledges them after that single commit is on disk.
+// The tree in one SQLite file in write-ahead-log mode, served by one process (a lock file
+// keeps a second one out). Commits go to one writer thread that applies every batch waiting
+// at that moment inside one transaction (each batch under a savepoint, so one failing batch
+// leaves the others) and acknowledges them after that single commit is on disk. The process
+// keeps a copy of the rows in memory, changed after each commit, and reads from it: reads
+// never wait on the disk or on the writer.
 class SqliteStore final : public Store {
   public:
     struct Options {
@@ -52,32 +52,22 @@ class SqliteStore final : public Store {
         const WriteBatch* batch;
         std::promise<CommitResult> done;
     };
-    class ReaderLease;
 
-    std::unique_ptr<SqliteConnection> Open() const;
-    ReaderLease Lease();
-    void Release(std::unique_ptr<SqliteConnection> connection);
     void WriterLoop();
     void CommitGroup(std::vector<Pending>& group);
 
     Options options_;
+    int lockFile_ = -1;
     std::unique_ptr<SqliteConnection> writer_;
 
-    // Idle reader connections, in shards chosen by thread, so that the threads serving
-    // connections seldom wait on each other for one.
-    struct ReaderShard {
-        std::mutex mutex;
-        std::vector<std::unique_ptr<SqliteConnection>> idle;
-    };
-    static constexpr std::size_t kReaderShards = 16;
-    ReaderShard& ShardOfThisThread();
-    std::array<ReaderShard, kReaderShards> readers_;
-    std::atomic<bool> readersClosed_{false};
+    std::shared_mutex rowsMutex_;
+    MapRows::Map rows_;
 
     mutable std::mutex queueMutex_;
     std::condition_variable queueReady_;
     std::deque<Pending> queue_;
     bool closing_ = false;
+    bool failing_ = false;
     std::size_t commits_ = 0;
     std::size_t batches_ = 0;
     std::thread writerThread_;

@@ -208,6 +208,8 @@ TEST(SqliteStoreTest, KeepsTheTreeAcrossReopeningAndGroupsConcurrentCommits) {
         EXPECT_LE(store.CommitCount(), store.BatchCount());
     }
     SqliteStore reopened(options);
+    // One process serves a file: its copy of the rows in memory would not see another's writes.
+    EXPECT_THROW(SqliteStore{options}, std::runtime_error);
     EXPECT_EQ(reopened.ChildKeys(At({"k"})).size(), 160u);
     EXPECT_EQ(*reopened.Read(At({"k", "1509"})), "9");
     reopened.Close();
