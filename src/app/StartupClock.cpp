@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@ namespace truco {
 namespace {
 
 double mainAt = -1;
+std::chrono::steady_clock::time_point mainClock;
 bool logged = false;
 
 double BootClockMilliseconds() {
@@ -55,6 +57,7 @@ std::string Format(double ms) {
 }  // namespace
 
 void StartupClock::MarkMain() {
+    mainClock = std::chrono::steady_clock::now();
     mainAt = MillisecondsSinceProcessStart();
 }
 
@@ -68,9 +71,16 @@ void StartupClock::LogFirstFrame() {
         return;
     }
     logged = true;
-    engine::DebugLog::Write("Startup: main() at " + Format(mainAt) + " ms, first frame drawn at " +
-                            Format(MillisecondsSinceProcessStart()) +
-                            " ms after the process started");
+    const double sinceMain =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mainClock)
+            .count();
+    const double wallClock = std::chrono::duration<double, std::milli>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    engine::DebugLog::Write(
+        "Startup: first frame drawn " + Format(sinceMain) + " ms after main(); main() at " +
+        Format(mainAt) + " ms and the first frame at " + Format(MillisecondsSinceProcessStart()) +
+        " ms after the process started, in 10 ms ticks; wall clock " + Format(wallClock) + " ms");
 }
 
 }  // namespace truco

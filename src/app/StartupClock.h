@@ -2,8 +2,10 @@
 
 namespace truco {
 
-// How long the game took from the start of its process to its first drawn frame, measured
-// against the process's start time that the system keeps, and written to the debug log.
+// How long the game took to its first drawn frame, written to the debug log two ways: from
+// main() on the steady clock, exact; and from the start of the process, which the system keeps
+// only in 10 ms ticks, so that figure may read up to 10 ms long but also counts the loading
+// before main(). The line also gives the wall clock of the frame, for timing from outside.
 class StartupClock {
   public:
     static void MarkMain();

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <SDL.h>
@@ -16,7 +17,9 @@
 #include "app/AppWiring.h"
 #include "app/OnlineConnection.h"
 #include "app/SoundPreloader.h"
+#include "app/StartupArt.h"
 #include "app/StartupClock.h"
+#include "art/ArtLibrary.h"
 #include "engine/AppPaths.h"
 #include "engine/AtomicFile.h"
 #include "engine/Browser.h"
@@ -177,7 +180,10 @@ int RunHeadless(engine::Engine& engine, truco::SoundPreloader& sounds, const Opt
     for (int i = 0; i < frames && !engine.QuitRequested(); ++i) {
         screen.StepFrame();
         if (i == 0) {
-            screen.CaptureScreen();
+            // The software picture of the first frame is drawn only for a run that keeps one.
+            if (!options.Screenshot.empty()) {
+                screen.CaptureScreen();
+            }
             truco::StartupClock::LogFirstFrame();
         }
         sounds.AfterFrame(engine);
@@ -194,7 +200,11 @@ int RunWindow(engine::Engine& engine, truco::SoundPreloader& sounds, const Optio
     window.width = options.Width;
     window.height = options.Height;
     window.title = "Truco";
+    truco::StartupArt art(
+        [](std::string_view path) { return truco::art::ArtLibrary::Generate(path); });
+    art.Begin(engine);
     engine::SdlBackend screen(engine, window);
+    art.AwaitFirstScreen();
     Script script(options);
     auto last = std::chrono::steady_clock::now();
     screen.Run(options.Frames > 0 ? options.Frames : 0, [&](std::uint64_t) {

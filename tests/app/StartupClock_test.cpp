@@ -1,0 +1,38 @@
+#include "app/StartupClock.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/DebugLog.h"
+
+namespace {
+
+// The line holds the exact figure from main() and the tick-rounded one from the process start;
+// the exact one can never be the larger by more than the ticks' rounding, and it is logged once.
+TEST(StartupClock, TheFirstFrameIsLoggedOnceFromMainAndFromTheProcessStart) {
+    std::vector<std::string> lines;
+    engine::DebugLog::SetSink([&lines](const std::string& line) { lines.push_back(line); });
+    truco::StartupClock::MarkMain();
+    truco::StartupClock::LogFirstFrame();
+    truco::StartupClock::LogFirstFrame();
+    engine::DebugLog::SetSink({});
+
+    ASSERT_EQ(lines.size(), 1u);
+    const std::regex figures(
+        "Startup: first frame drawn ([0-9.]+) ms after main\\(\\); main\\(\\) at ([0-9.]+) ms and "
+        "the first frame at ([0-9.]+) ms after the process started, in 10 ms ticks; wall clock "
+        "([0-9.]+) ms");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(lines[0], match, figures)) << lines[0];
+    const double sinceMain = std::stod(match[1]);
+    const double mainAt = std::stod(match[2]);
+    const double sinceStart = std::stod(match[3]);
+    EXPECT_GE(sinceMain, 0);
+    EXPECT_LE(sinceMain, sinceStart - mainAt + 1.0);
+    EXPECT_GT(std::stod(match[4]), 1.7e12) << "milliseconds of the wall clock";
+}
+
+}  // namespace
