@@ -624,6 +624,20 @@ inline constexpr std::array PLAIN_ENTRIES = std::to_array<CatalogEntry>({
       "Le serveur du jeu est injoignable. Nouvel essai...",
       "Il server del gioco non è raggiungibile. Nuovo tentativo...",
       "Der Spielserver ist nicht erreichbar. Neuer Versuch..."}},
+    {"Multiplayer",
+     {"Multiplayer",
+      "Multijogador",
+      "Multijugador",
+      "Multijoueur",
+      "Multigiocatore",
+      "Mehrspieler"}},
+    {"MsgLeaderboardEmpty",
+     {"Nobody is on this board yet.",
+      "Ninguém está neste placar ainda.",
+      "Todavía no hay nadie en esta clasificación.",
+      "Personne n'est encore dans ce classement.",
+      "Ancora nessuno in questa classifica.",
+      "Noch niemand auf dieser Bestenliste."}},
 });
 
 // The names of the match states, one row per value of the match status (0 to 12).

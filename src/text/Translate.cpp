@@ -68,7 +68,7 @@ consteval bool EntryNamesAreUnique() {
 }
 
 static_assert(EntryNamesAreUnique());
-static_assert(PLAIN_ENTRIES.size() == 125, "every row needs its function in Translate");
+static_assert(PLAIN_ENTRIES.size() == 127, "every row needs its function in Translate");
 static_assert(STATE_NAMES.size() == 13);
 static_assert(AGREE_ANSWERS.size() == 3);
 static_assert(DISAGREE_ANSWERS.size() == 4);
@@ -265,6 +265,8 @@ TRUCO_PLAIN_ENTRY(MsgFBExNotReceiveCards)
 TRUCO_PLAIN_ENTRY(MsgFBWaitingPlayer)
 TRUCO_PLAIN_ENTRY(MsgFBTimeOut)
 TRUCO_PLAIN_ENTRY(MsgFBNoServer)
+TRUCO_PLAIN_ENTRY(Multiplayer)
+TRUCO_PLAIN_ENTRY(MsgLeaderboardEmpty)
 
 #undef TRUCO_PLAIN_ENTRY
 

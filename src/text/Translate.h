@@ -174,6 +174,10 @@ class Translate {
     static std::string MsgFBTimeOut();
     // The lobby cannot reach the game server and keeps trying.
     static std::string MsgFBNoServer();
+    // The heading of the multiplayer column of the statistics.
+    static std::string Multiplayer();
+    // A leaderboard whose copies hold nobody with a score on it.
+    static std::string MsgLeaderboardEmpty();
 
     // The page about the game and the home page: Portuguese for Portuguese, English otherwise.
     static std::string SiteTruco();

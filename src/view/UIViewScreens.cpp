@@ -4,11 +4,14 @@
 #include <utility>
 
 #include "text/Translate.h"
+#include "view/AchievementsScreen.h"
 #include "view/ConfigurationScreen.h"
 #include "view/LobbyScreen.h"
 #include "view/LoginScreen.h"
 #include "view/MainMenuScreen.h"
+#include "view/ProfilePanels.h"
 #include "view/Screen.h"
+#include "view/StatisticsScreen.h"
 #include "view/StoreScreen.h"
 #include "view/TableScreen.h"
 #include "view/TitledScreen.h"
@@ -28,11 +31,12 @@ void UIView::AddScreens() {
     _mainMenu = &AddScreen<MainMenuScreen>();
     _configuration = &AddScreen<ConfigurationScreen>();
     _table = &AddScreen<TableScreen>();
-    AddScreen<TitledScreen>(SCENE_STATISTICS, &Translate::TitleStatistics);
+    ProfilePanels& profilePanels = AddScreen<ProfilePanels>();
+    AddScreen<StatisticsScreen>(profilePanels);
     AddScreen<StoreScreen>();
     _lobby = &AddScreen<LobbyScreen>();
     _login = &AddScreen<LoginScreen>();
-    AddScreen<TitledScreen>(SCENE_ACHIEVEMENTS, &Translate::TitleAchievements);
+    AddScreen<AchievementsScreen>(profilePanels);
     AddScreen<TitledScreen>(SCENE_LEADERBOARDS, &Translate::TitleLeaderboards);
 }
 

@@ -171,15 +171,17 @@ const std::vector<std::pair<std::string_view, Entry>> PLAIN_ENTRIES = {
     {"MsgFBWaitingPlayer", &Translate::MsgFBWaitingPlayer},
     {"MsgFBTimeOut", &Translate::MsgFBTimeOut},
     {"MsgFBNoServer", &Translate::MsgFBNoServer},
+    {"Multiplayer", &Translate::Multiplayer},
+    {"MsgLeaderboardEmpty", &Translate::MsgLeaderboardEmpty},
     {"SiteTruco", &Translate::SiteTruco},
     {"SiteIndex", &Translate::SiteIndex},
 };
 
-TEST_F(TranslateTest, CatalogHasItsHundredAndThirtyOneEntries) {
+TEST_F(TranslateTest, CatalogHasItsHundredAndThirtyThreeEntries) {
     // Status is the one entry with an argument, so it is not among the named ones.
     const auto& names = Translate::EntryNames();
-    EXPECT_EQ(names.size() + 1, 131u);
-    EXPECT_EQ(PLAIN_ENTRIES.size(), 127u);
+    EXPECT_EQ(names.size() + 1, 133u);
+    EXPECT_EQ(PLAIN_ENTRIES.size(), 129u);
 
     std::set<std::string_view> expected = {"HowToPlay", "AgreeChallenge", "DisagreeChallenge"};
     for (const auto& [name, entry] : PLAIN_ENTRIES) {
