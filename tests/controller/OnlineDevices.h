@@ -145,6 +145,7 @@ class Device {
     }
     truco::FirebaseGame& Db() const { return *Supervisor().Db; }
     int Scene() const { return View().CurrentScene; }
+    truco::SfxController& Sfx() const { return *engine.FindBehaviour<truco::SfxController>(); }
 
     engine::GameObject& Object(const std::string& name) const {
         engine::GameObject* found = engine.Find(name);
