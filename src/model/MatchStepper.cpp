@@ -12,6 +12,14 @@ void SeatDecisions::Shuffle(Truco& game) {
     game.ShufflingCards();
 }
 
+void SeatDecisions::Cut(Truco& game) {
+    game.CuttingCards();
+}
+
+void SeatDecisions::Distribute(Truco& game) {
+    game.DistributeCards();
+}
+
 MatchStepper::MatchStepper(Truco& game, SeatDecisions& seats, MatchObserver* observer)
     : _game(game), _seats(seats), _observer(observer ? *observer : _silent) {}
 
@@ -93,12 +101,12 @@ void MatchStepper::Shuffle() {
 }
 
 void MatchStepper::Cut() {
-    _game.CuttingCards();
+    _seats.Cut(_game);
     _observer.OnCut(_game);
 }
 
 void MatchStepper::Distribute() {
-    _game.DistributeCards();
+    _seats.Distribute(_game);
     _observer.OnDistributed(_game);
 }
 

@@ -25,6 +25,10 @@ class SeatDecisions {
 
     // Shuffles the deck of a new hand; the full deck unless a driver deals otherwise.
     virtual void Shuffle(Truco& game);
+    // Cuts and deals the shuffled deck. A device that mirrors another's deal moves on without
+    // a deck of its own.
+    virtual void Cut(Truco& game);
+    virtual void Distribute(Truco& game);
 
     // Whether the seat in turn calls truco (asked only when a call is open to it).
     virtual bool WantsToCall(Truco& game, int seat) = 0;
