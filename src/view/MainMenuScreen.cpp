@@ -46,11 +46,12 @@ bool MainMenuScreen::Shows(int scene) const {
 // The gear's panel starts closed on every scene, this one included.
 void MainMenuScreen::SceneChanged() {
     _optionsOpen = false;
+    _dailyRewards.SceneChanged();
 }
 
 // The music keeps the state the scene gives it on the very first start; from then on it
 // follows the setting each time the main menu is shown.
-void MainMenuScreen::Fill(int /*scene*/) {
+void MainMenuScreen::Fill(int scene) {
     const bool musicKeyPresent = View().ReadSettings();
     if (musicKeyPresent) {
         Find("MusicSource").AddAudio().SetMute(View().StatusMusic() == 0);
@@ -61,6 +62,7 @@ void MainMenuScreen::Fill(int /*scene*/) {
     for (const auto& entry : screen_texts::MAIN_MENU_CALLS) {
         Find(entry.Object).SetText(entry.Text() + " !");
     }
+    _dailyRewards.Fill(scene);
 }
 
 void MainMenuScreen::RegisterOperations(ScreenOperations& operations) {
@@ -78,14 +80,17 @@ void MainMenuScreen::RegisterOperations(ScreenOperations& operations) {
     operations.Add("BtnHelp", *this, &MainMenuScreen::BtnHelp);
     operations.Add("BtnExitApp", *this, &MainMenuScreen::BtnExitApp);
     operations.Add("BtnShareScreenShoot", *this, &MainMenuScreen::BtnShareScreenShoot);
+    _dailyRewards.RegisterOperations(operations);
 }
 
-std::vector<std::string_view> MainMenuScreen::ObjectNames(int /*scene*/) const {
+std::vector<std::string_view> MainMenuScreen::ObjectNames(int scene) const {
     std::vector<std::string_view> names;
     AddNames(names, screen_texts::MAIN_MENU);
     AddNames(names, screen_texts::MAIN_MENU_CALLS);
     names.insert(names.end(),
                  {"MusicSource", "btnOptions", "imgPanelBtns", "PanelConnect", "txtConnect"});
+    const std::vector<std::string_view> rewards = _dailyRewards.ObjectNames(scene);
+    names.insert(names.end(), rewards.begin(), rewards.end());
     return names;
 }
 

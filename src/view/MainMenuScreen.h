@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/DailyRewardPanel.h"
 #include "view/Screen.h"
 
 namespace truco {
@@ -19,6 +20,7 @@ class MainMenuScreen final : public Screen {
 
     // Whether the options panel behind the gear is open.
     bool OptionsOpen() const { return _optionsOpen; }
+    DailyRewardPanel& DailyRewards() { return _dailyRewards; }
 
     void BtnGoSceneGameSingle();
     void BtnConfig();
@@ -39,6 +41,8 @@ class MainMenuScreen final : public Screen {
     void ShareScreenShot();
 
     bool _optionsOpen = false;
+    // The gifts of the first seven days, checked after the menu's own setup.
+    DailyRewardPanel _dailyRewards{View()};
 };
 
 }  // namespace truco
