@@ -5,7 +5,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view name = fuzz::Text(data, size);
     static int language = 0;
-    truco::Translate::SetLanguageProvider([] { return language; });
+    // Once: the catalog keeps every provider it was given (readers on other threads may hold
+    // one), as the game sets one at start-up.
+    static const bool provided = [] {
+        truco::Translate::SetLanguageProvider([] { return language; });
+        return true;
+    }();
+    (void)provided;
     // Languages beyond the six, and negative ones, as a damaged setting may hold.
     for (language = -1; language <= 7; ++language) {
         std::optional<std::string> text = truco::Translate::ByName(name);
