@@ -70,6 +70,8 @@ inline constexpr std::array PLAIN_ENTRIES = std::to_array<CatalogEntry>({
     {"Deck", {"Deck", "Baralho", "Baraja", "Jeu de cartes", "Mazzo", "Kartendeck"}},
     {"Dirty", {"Dirty", "Sujo", "Sucio", "Sale", "Sporco", "Schmutzig"}},
     {"Clean", {"Clean", "Limpo", "Limpio", "Propre", "Pulito", "Sauber"}},
+    {"Opponents", {"Opponents", "Adversários", "Rivales", "Adversaires", "Avversari", "Gegner"}},
+    {"Classic", {"Classic", "Clássico", "Clásico", "Classique", "Classico", "Klassisch"}},
     {"About",
      {"About the game",
       "Sobre o jogo",

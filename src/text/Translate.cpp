@@ -68,7 +68,7 @@ consteval bool EntryNamesAreUnique() {
 }
 
 static_assert(EntryNamesAreUnique());
-static_assert(PLAIN_ENTRIES.size() == 127, "every row needs its function in Translate");
+static_assert(PLAIN_ENTRIES.size() == 129, "every row needs its function in Translate");
 static_assert(STATE_NAMES.size() == 13);
 static_assert(AGREE_ANSWERS.size() == 3);
 static_assert(DISAGREE_ANSWERS.size() == 4);
@@ -155,6 +155,8 @@ TRUCO_PLAIN_ENTRY(Effects)
 TRUCO_PLAIN_ENTRY(Deck)
 TRUCO_PLAIN_ENTRY(Dirty)
 TRUCO_PLAIN_ENTRY(Clean)
+TRUCO_PLAIN_ENTRY(Opponents)
+TRUCO_PLAIN_ENTRY(Classic)
 TRUCO_PLAIN_ENTRY(About)
 TRUCO_PLAIN_ENTRY(Version)
 TRUCO_PLAIN_ENTRY(CreatedBy)

@@ -43,6 +43,9 @@ class Translate {
     static std::string Deck();
     static std::string Dirty();
     static std::string Clean();
+    // The choice of computer opponents: the classic ones or the expert (the rank's name).
+    static std::string Opponents();
+    static std::string Classic();
     static std::string About();
     static std::string Version();
     static std::string CreatedBy();

@@ -61,6 +61,8 @@ const std::vector<std::pair<std::string_view, Entry>> PLAIN_ENTRIES = {
     {"Deck", &Translate::Deck},
     {"Dirty", &Translate::Dirty},
     {"Clean", &Translate::Clean},
+    {"Opponents", &Translate::Opponents},
+    {"Classic", &Translate::Classic},
     {"About", &Translate::About},
     {"Version", &Translate::Version},
     {"CreatedBy", &Translate::CreatedBy},
@@ -177,11 +179,11 @@ const std::vector<std::pair<std::string_view, Entry>> PLAIN_ENTRIES = {
     {"SiteIndex", &Translate::SiteIndex},
 };
 
-TEST_F(TranslateTest, CatalogHasItsHundredAndThirtyThreeEntries) {
+TEST_F(TranslateTest, CatalogHasItsHundredAndThirtyFiveEntries) {
     // Status is the one entry with an argument, so it is not among the named ones.
     const auto& names = Translate::EntryNames();
-    EXPECT_EQ(names.size() + 1, 133u);
-    EXPECT_EQ(PLAIN_ENTRIES.size(), 129u);
+    EXPECT_EQ(names.size() + 1, 135u);
+    EXPECT_EQ(PLAIN_ENTRIES.size(), 131u);
 
     std::set<std::string_view> expected = {"HowToPlay", "AgreeChallenge", "DisagreeChallenge"};
     for (const auto& [name, entry] : PLAIN_ENTRIES) {
