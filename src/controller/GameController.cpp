@@ -14,6 +14,8 @@
 #include "model/AI.h"
 #include "model/GameException.h"
 #include "model/Human.h"
+#include "model/Random.h"
+#include "model/SeatView.h"
 #include "model/Speech.h"
 #include "profile/Achievement.h"
 #include "profile/DataUser.h"
@@ -47,6 +49,13 @@ void GameController::Start() {
     view.UpdateAvatarBots();
     Game = Truco();
     Game.CreatePlayers(_user.Name, view.Bots());
+    // The expert decides for all three computer players, the partner too: a partner that
+    // wastes the person's tricks would not make a stronger table, only a worse one.
+    if (view.StatusOpponents() == UIView::OPPONENTS_EXPERT) {
+        _expert.emplace(Random::Next());
+    } else {
+        _expert.reset();
+    }
     view.ShowNamesPlayers(Game);
     view.ClearScoreTeams();
     view.CardSelected.clear();
@@ -205,10 +214,18 @@ bool GameController::WantsToCall(Truco& /*game*/, int seat) {
     if (seat == 0) {
         return Game.LocalHuman().RequesTruco;
     }
+    if (_expert) {
+        return _expert->WantsToCall(SeatView(Game, seat));
+    }
     return Computer(Game, seat).RequestTruco(Game);
 }
 
 Card GameController::ChooseCard(Truco& /*game*/, int seat) {
+    if (seat != 0 && _expert) {
+        _enabledPlayed = false;
+        _enabledCouroutine = false;
+        return _expert->ChooseCard(SeatView(Game, seat));
+    }
     if (seat != 0) {
         AI& player = Computer(Game, seat);
         const std::optional<Card> card = player.PlayCard(Game);
@@ -235,12 +252,19 @@ int GameController::Answer(Truco& /*game*/, int seat) {
     if (seat == 0) {
         return Game.LocalHuman().AnswerTruco;
     }
+    if (_expert) {
+        return _expert->Answer(SeatView(Game, seat));
+    }
     return Computer(Game, seat).AnswerTruco(Game);
 }
 
 void GameController::AnalyseFor(UIView& view, int seat, float waitTime) {
-    AI& player = Computer(Game, seat);
-    player.AnalyseHandEleven(Game);
+    Player& player = Game.PlayerAtSeat(seat);
+    if (_expert) {
+        player.AnswerHandEleven = _expert->DecideHandEleven(SeatView(Game, seat));
+    } else {
+        Computer(Game, seat).AnalyseHandEleven(Game);
+    }
     view.ShowBallonPlayer(Game.ValueMatch, seat, player.AnswerHandEleven);
     WaitRequestOrAnswer(waitTime);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/Behaviour.h"
+#include "model/ExpertAI.h"
 #include "model/GameClock.h"
 #include "model/MatchObserver.h"
 #include "model/MatchStepper.h"
@@ -46,6 +49,8 @@ class GameController : public engine::Behaviour,
     const User& CurrentUser() const { return _user; }
     bool EnabledCouroutine() const { return _enabledCouroutine; }
     bool RequestOrAnswer() const { return _requestOrAnswer; }
+    // Whether the expert plays the three computer players (the opponents setting).
+    bool ExpertOpponents() const { return _expert.has_value(); }
 
   private:
     // The pace of the table, and the screen kept up to date while it waits.
@@ -85,6 +90,7 @@ class GameController : public engine::Behaviour,
     void HidePanelException(float waitTime);
 
     User _user;
+    std::optional<ExpertAI> _expert;
     MatchStepper _stepper{Game, *this, this};
     GameClock::TimePoint _startTime{};
     int _typeOfDeck = 0;

@@ -43,6 +43,7 @@ void ConfigurationScreen::RegisterOperations(ScreenOperations& operations) {
     operations.Add("ChangeStatusMusic", *this, &ConfigurationScreen::ChangeStatusMusic);
     operations.Add("ChangeStatusSFX", *this, &ConfigurationScreen::ChangeStatusSFX);
     operations.Add("ChangeStatusTypeDeck", *this, &ConfigurationScreen::ChangeStatusTypeDeck);
+    operations.Add("ChangeStatusOpponents", *this, &ConfigurationScreen::ChangeStatusOpponents);
 }
 
 std::vector<std::string_view> ConfigurationScreen::ObjectNames(int /*scene*/) const {
@@ -52,7 +53,8 @@ std::vector<std::string_view> ConfigurationScreen::ObjectNames(int /*scene*/) co
     }
     names.insert(names.end(),
                  {"textNumberVersion", "Dropdown", "ToggleOnMusic", "ToggleOffMusic",
-                  "ToggleOnEffects", "ToggleOffEffects", "ToggleCleanDeck", "ToggleDirtyDeck"});
+                  "ToggleOnEffects", "ToggleOffEffects", "ToggleCleanDeck", "ToggleDirtyDeck",
+                  "ToggleClassicOpponents", "ToggleExpertOpponents"});
     return names;
 }
 
@@ -89,6 +91,9 @@ void ConfigurationScreen::Fill(int /*scene*/) {
     ToggleOf(Find("ToggleOffEffects")).SetIsOnWithoutNotify(effects != 1);
     ToggleOf(Find("ToggleCleanDeck")).SetIsOnWithoutNotify(typeDeck == 1);
     ToggleOf(Find("ToggleDirtyDeck")).SetIsOnWithoutNotify(typeDeck != 1);
+    const bool expert = View().StatusOpponents() == UIView::OPPONENTS_EXPERT;
+    ToggleOf(Find("ToggleExpertOpponents")).SetIsOnWithoutNotify(expert);
+    ToggleOf(Find("ToggleClassicOpponents")).SetIsOnWithoutNotify(!expert);
 }
 
 void ConfigurationScreen::ChangeLanguage() {
@@ -118,6 +123,15 @@ void ConfigurationScreen::ChangeStatusTypeDeck() {
     }
     if (ToggleOf(Find("ToggleCleanDeck")).IsOn()) {
         View().SetStatusTypeDeck(1);
+    }
+}
+
+void ConfigurationScreen::ChangeStatusOpponents() {
+    if (ToggleOf(Find("ToggleClassicOpponents")).IsOn()) {
+        View().SetStatusOpponents(UIView::OPPONENTS_CLASSIC);
+    }
+    if (ToggleOf(Find("ToggleExpertOpponents")).IsOn()) {
+        View().SetStatusOpponents(UIView::OPPONENTS_EXPERT);
     }
 }
 

@@ -5,7 +5,7 @@
 namespace truco {
 
 // The configuration screen: the language list, the music and effects switches, the clean or
-// dirty deck, and the version of the game. Every change is stored at once in the settings.
+// dirty deck, the classic or expert computer players, and the version of the game. Every change is stored at once in the settings.
 class ConfigurationScreen final : public Screen {
   public:
     using Screen::Screen;
@@ -19,6 +19,7 @@ class ConfigurationScreen final : public Screen {
     void ChangeStatusMusic();
     void ChangeStatusSFX();
     void ChangeStatusTypeDeck();
+    void ChangeStatusOpponents();
 };
 
 }  // namespace truco

@@ -64,10 +64,15 @@ class UIView : public engine::Behaviour {
     static constexpr std::string_view KEY_MUSIC = "Music";
     static constexpr std::string_view KEY_SFX = "SFX";
     static constexpr std::string_view KEY_TYPE_DECK = "TypeDeck";
+    // The computer players of the single-player table: the classic ones (0) or the expert (1).
+    static constexpr std::string_view KEY_OPPONENTS = "Opponents";
+    static constexpr int OPPONENTS_CLASSIC = 0;
+    static constexpr int OPPONENTS_EXPERT = 1;
     static constexpr int DEFAULT_LANGUAGE = 0;
     static constexpr int DEFAULT_MUSIC = 1;
     static constexpr int DEFAULT_SFX = 1;
     static constexpr int DEFAULT_TYPE_DECK = 0;
+    static constexpr int DEFAULT_OPPONENTS = OPPONENTS_CLASSIC;
     // The title of the sign-in and lobby scenes, the same in every language.
     static constexpr const char* TITLE_MULTIPLAYER = "MULTIPLAYER";
 
@@ -104,6 +109,7 @@ class UIView : public engine::Behaviour {
     int StatusMusic() const { return _statusMusic; }
     int StatusSFX() const { return _statusSFX; }
     int StatusTypeDeck() const { return _statusTypeDeck; }
+    int StatusOpponents() const { return _statusOpponents; }
     int CostPrivateRoom() const { return _costPrivateRoom; }
     int CostPublicRoom() const { return _costPublicRoom; }
     // The avatars of the computer players at the table.
@@ -128,6 +134,7 @@ class UIView : public engine::Behaviour {
     void SetStatusMusic(int status);
     void SetStatusSFX(int status);
     void SetStatusTypeDeck(int status);
+    void SetStatusOpponents(int status);
 
     // ===== Screens ==============================================================================
     // The table, for its operations that the facade does not forward (the multiplayer table's
@@ -299,6 +306,7 @@ class UIView : public engine::Behaviour {
     int _statusMusic = DEFAULT_MUSIC;
     int _statusSFX = DEFAULT_SFX;
     int _statusTypeDeck = DEFAULT_TYPE_DECK;
+    int _statusOpponents = DEFAULT_OPPONENTS;
     int _costPrivateRoom = 0;
     int _costPublicRoom = 0;
     bool _checkLogin = false;

@@ -146,6 +146,7 @@ bool UIView::ReadSettings() {
     _statusMusic = music;
     _statusSFX = ReadSetting(KEY_SFX, DEFAULT_SFX).first;
     _statusTypeDeck = ReadSetting(KEY_TYPE_DECK, DEFAULT_TYPE_DECK).first;
+    _statusOpponents = ReadSetting(KEY_OPPONENTS, DEFAULT_OPPONENTS).first;
     return present;
 }
 
@@ -167,6 +168,11 @@ void UIView::SetStatusSFX(int status) {
 void UIView::SetStatusTypeDeck(int status) {
     _statusTypeDeck = status;
     StoreSetting(KEY_TYPE_DECK, status);
+}
+
+void UIView::SetStatusOpponents(int status) {
+    _statusOpponents = status;
+    StoreSetting(KEY_OPPONENTS, status);
 }
 
 }  // namespace truco

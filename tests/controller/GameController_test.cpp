@@ -300,6 +300,28 @@ TEST_F(GameControllerTest, WithTheCleanDeckSettingEveryHandIsDealtFromTwentyFour
     }
 }
 
+// The opponents setting: the classic computer players unless the expert was chosen, which
+// then plays all three computer seats through a whole match.
+TEST_F(GameControllerTest, TheOpponentsSettingChoosesTheExpertForTheComputerPlayers) {
+    EXPECT_FALSE(Driver().ExpertOpponents());
+    settings->SetInt(UIView::KEY_OPPONENTS, UIView::OPPONENTS_EXPERT);
+    engine->LoadScene(UIView::SCENE_MAIN_MENU);  // where the settings are read
+    screen->StepFrame();
+    engine->LoadScene(UIView::SCENE_GAME_SINGLE);
+    screen->StepFrame();
+    ASSERT_TRUE(Driver().ExpertOpponents());
+    bool calledTruco = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            PlayPersonsMove(calledTruco);
+            return Game().Status == Status::EndGame;
+        },
+        3600))
+        << "status " << static_cast<int>(Game().Status);
+    EXPECT_FALSE(Logged("is not a computer player"));
+    EXPECT_TRUE(Game().IsMatchOver());
+}
+
 TEST_F(GameControllerTest, KeysAreTakenByAnAdvertOnScreen) {
     ASSERT_TRUE(RunUntil([&] { return ads->IsReady(AdsController::INTERSTITIALID); }, 5));
     ASSERT_TRUE(RunUntilPersonPlays());
