@@ -20,7 +20,7 @@ struct ServerConfig {
     unsigned threads = 4;
     // Threads that may wait on the store's commits; many commits waiting together share one
     // sync of the disk.
-    unsigned writerThreads = 64;
+    unsigned writerThreads = 256;
     std::size_t maxConnections = 20000;
 
     std::size_t maxBodyBytes = 1024 * 1024;

@@ -43,20 +43,37 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file,
     put_ = Prepare("INSERT OR REPLACE INTO tree_rows (key, value) VALUES (?1, ?2)");
     erase_ = Prepare("DELETE FROM tree_rows WHERE key = ?1");
     eraseRange_ = Prepare("DELETE FROM tree_rows WHERE key >= ?1 AND key < ?2");
-    begin_ = Prepare("BEGIN");
     commit_ = Prepare("COMMIT");
+    beginWrite_ = Prepare("BEGIN IMMEDIATE");
+    savepoint_ = Prepare("SAVEPOINT batch");
+    release_ = Prepare("RELEASE batch");
+    rollbackTo_ = Prepare("ROLLBACK TO batch");
 }
 
-void SqliteConnection::BeginRead() {
-    RunToEnd(begin_, "begin");
+void SqliteConnection::BeginWrite() {
+    RunToEnd(beginWrite_, "begin");
 }
 
-void SqliteConnection::EndRead() {
+void SqliteConnection::EndWrite() {
     RunToEnd(commit_, "commit");
 }
 
+void SqliteConnection::MarkBatch() {
+    RunToEnd(savepoint_, "savepoint");
+}
+
+void SqliteConnection::KeepBatch() {
+    RunToEnd(release_, "release");
+}
+
+void SqliteConnection::UndoBatch() {
+    RunToEnd(rollbackTo_, "rollback");
+    RunToEnd(release_, "release");
+}
+
 SqliteConnection::~SqliteConnection() {
-    for (auto* statement : {get_, scan_, put_, erase_, eraseRange_, begin_, commit_}) {
+    for (auto* statement : {get_, scan_, put_, erase_, eraseRange_, commit_, beginWrite_,
+                            savepoint_, release_, rollbackTo_}) {
         sqlite3_finalize(statement);
     }
     sqlite3_close(db_);

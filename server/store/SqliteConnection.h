@@ -21,9 +21,12 @@ class SqliteConnection final : public RowTable {
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     void Execute(const char* sql);
-    // A read transaction, with statements prepared once: every read runs inside one.
-    void BeginRead();
-    void EndRead();
+    // The writer's transaction and the savepoint of each batch in it, prepared once.
+    void BeginWrite();
+    void EndWrite();
+    void MarkBatch();
+    void KeepBatch();
+    void UndoBatch();
 
     std::optional<std::string> Get(const std::string& key) override;
     void Scan(const std::string& from, const std::string& to, const Visit& visit) override;
@@ -43,8 +46,11 @@ class SqliteConnection final : public RowTable {
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     sqlite3_stmt* eraseRange_ = nullptr;
-    sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* beginWrite_ = nullptr;
+    sqlite3_stmt* savepoint_ = nullptr;
+    sqlite3_stmt* release_ = nullptr;
+    sqlite3_stmt* rollbackTo_ = nullptr;
 };
 
 }  // namespace truco::server

@@ -125,21 +125,20 @@ void SqliteStore::CommitGroup(std::vector<Pending>& group) {
     std::vector<std::exception_ptr> failures(group.size());
     RecordingRows recorded(*writer_);
     try {
-        writer_->Execute("BEGIN IMMEDIATE");
+        writer_->BeginWrite();
         for (std::size_t i = 0; i < group.size(); ++i) {
             const std::size_t before = recorded.Size();
-            writer_->Execute("SAVEPOINT batch");
+            writer_->MarkBatch();
             try {
                 results[i] = TreeRows::Apply(recorded, *group[i].batch);
-                writer_->Execute("RELEASE batch");
+                writer_->KeepBatch();
             } catch (const std::exception&) {
                 failures[i] = std::current_exception();
                 recorded.Truncate(before);
-                writer_->Execute("ROLLBACK TO batch");
-                writer_->Execute("RELEASE batch");
+                writer_->UndoBatch();
             }
         }
-        writer_->Execute("COMMIT");
+        writer_->EndWrite();
     } catch (const std::exception&) {
         // Nothing of the group is on disk, and the copy in memory is left as it was.
         try {

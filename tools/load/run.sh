@@ -26,7 +26,7 @@ pids+=($!)
 build/server/truco-db --listen 127.0.0.1:0 --data-dir "$scratch/data" --store sqlite \
   --threads "$threads" --port-file "$scratch/db.port" --log-level warn \
   --sign-up-rate 1e9 --sign-up-burst 1e9 --address-rate 1e9 --address-burst 1e9 \
-  --user-rate 1e9 --user-burst 1e9 &
+  --user-rate 1e9 --user-burst 1e9 --writer-threads 512 &
 pids+=($!)
 wait_port "$scratch/fixed.port"
 wait_port "$scratch/db.port"
@@ -41,5 +41,5 @@ ours=$(peak --server "$db" --label "truco-db (SQLite): " | tail -1)
 echo "$ours"
 rate() { sed -E 's/.* requests +([0-9]+)\/s.*/\1/' <<<"$1"; }
 echo "ratio of peak reads, truco-db / fixed-body server: $(awk -v a="$(rate "$ours")" -v b="$(rate "$anchor")" 'BEGIN { printf "%.2f", a / b }')"
-build/tools/load/truco-load polling --server "$db" --devices "$devices" --connections 2000 \
+build/tools/load/truco-load polling --server "$db" --devices "$devices" --connections 4000 \
   --threads 6 --seconds "$seconds" --label "truco-db (SQLite) "
