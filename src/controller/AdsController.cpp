@@ -7,6 +7,7 @@
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Key.h"
 #include "engine/SettingsStore.h"
 #include "platform/ads/AdsService.h"
 #include "profile/DataUser.h"
@@ -20,6 +21,12 @@ namespace {
 std::atomic<AdsService*> g_service{nullptr};
 std::atomic<engine::SettingsStore*> g_settings{nullptr};
 std::atomic<AdvertOverlay*> g_overlay{nullptr};
+// Touched on the main thread only, where adverts are shown and their reports arrive.
+bool g_fullScreen = false;
+
+bool IsFullScreenPlacement(const std::string& placementId) {
+    return placementId != AdsController::MYBANNERID;
+}
 
 }  // namespace
 
@@ -28,6 +35,7 @@ void AdsController::UseService(AdsService* service, engine::SettingsStore* setti
     g_service.store(service);
     g_settings.store(settings);
     g_overlay.store(overlay);
+    g_fullScreen = false;
 }
 
 AdsService* AdsController::Service() {
@@ -65,6 +73,8 @@ void AdsController::Start() {
     if (service == nullptr) {
         return;
     }
+    service->AddListener(_watch);
+    _watching = true;
     _overlay = g_overlay.load();
     if (_overlay != nullptr) {
         _overlay->Attach(GetEngine());
@@ -83,6 +93,69 @@ void AdsController::Update(float /*deltaTime*/) {
     if (_overlay != nullptr && _overlay == g_overlay.load()) {
         _overlay->Refresh();
     }
+    FollowFullScreen();
+}
+
+void AdsController::FollowFullScreen() {
+    engine::Engine& engine = GetEngine();
+    if (!FullScreenAdvertShown()) {
+        ResumeAfterAdvert();
+        return;
+    }
+    PauseBehindAdvert();
+    const bool closeKey =
+        engine.WasPressed(engine::Key::Enter) || engine.WasPressed(engine::Key::Escape);
+    if (closeKey && _overlay != nullptr && _overlay == g_overlay.load()) {
+        _overlay->CloseByKey();
+    }
+}
+
+void AdsController::PauseBehindAdvert() {
+    if (_pausedByAdvert) {
+        return;
+    }
+    _pausedByAdvert = true;
+    _scaleBeforeAdvert = GetEngine().TimeScale();
+    GetEngine().SetTimeScale(0);
+}
+
+void AdsController::ResumeAfterAdvert() {
+    if (!_pausedByAdvert) {
+        return;
+    }
+    _pausedByAdvert = false;
+    GetEngine().SetTimeScale(_scaleBeforeAdvert);
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(_afterAdvert);
+    for (const auto& then : waiting) {
+        GetEngine().Guarded("after the advert", &Object(), then);
+    }
+}
+
+void AdsController::AfterFullScreen(std::function<void()> then) {
+    if (!FullScreenAdvertShown()) {
+        then();
+        return;
+    }
+    PauseBehindAdvert();
+    _afterAdvert.push_back(std::move(then));
+}
+
+bool AdsController::FullScreenAdvertShown() {
+    return g_fullScreen && Service() != nullptr;
+}
+
+void AdsController::FullScreenWatch::OnAdStarted(const std::string& placementId) {
+    if (IsFullScreenPlacement(placementId)) {
+        g_fullScreen = true;
+    }
+}
+
+void AdsController::FullScreenWatch::OnAdFinished(const std::string& placementId,
+                                                  ShowResult /*result*/) {
+    if (IsFullScreenPlacement(placementId)) {
+        g_fullScreen = false;
+    }
 }
 
 void AdsController::OnDestroy() {
@@ -96,6 +169,18 @@ void AdsController::OnDestroy() {
         _overlay->Detach();
     }
     _overlay = nullptr;
+    // What waited for the advert belonged to this scene; the next one starts unpaused.
+    _afterAdvert.clear();
+    if (_pausedByAdvert) {
+        _pausedByAdvert = false;
+        GetEngine().SetTimeScale(_scaleBeforeAdvert);
+    }
+    if (_watching) {
+        if (AdsService* service = Service()) {
+            service->RemoveListener(_watch);
+        }
+        _watching = false;
+    }
     if (_listening) {
         if (AdsService* service = Service()) {
             service->RemoveListener(*this);
@@ -130,10 +215,18 @@ void AdsController::HideBanner() {
 void AdsController::ShowInterstitialAd() {
     AdsService* service = Service();
     if (service != nullptr && service->IsReady(INTERSTITIALID)) {
+        g_fullScreen = true;
         service->Show(INTERSTITIALID);
         return;
     }
     engine::DebugLog::Write("Interstitial ad not ready at the moment! Please try again later!");
+}
+
+void AdsController::ShowInterstitial() {
+    ShowInterstitialAd();
+    if (FullScreenAdvertShown()) {
+        PauseBehindAdvert();
+    }
 }
 
 void AdsController::ShowRewardedVideo() {
@@ -142,6 +235,8 @@ void AdsController::ShowRewardedVideo() {
     }
     AdsService* service = Service();
     if (service != nullptr && service->IsReady(MYPLACEMENTID)) {
+        g_fullScreen = true;
+        PauseBehindAdvert();
         service->Show(MYPLACEMENTID);
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Behaviour.h"
 #include "platform/ads/AdsListener.h"
@@ -53,7 +55,12 @@ class AdsController : public engine::Behaviour, public AdsListener, public Adver
     // What the screens ask for.
     void ShowBannerAd() override { ShowBanner(); }
     void HideBannerAd() override { HideBanner(); }
-    void ShowInterstitial() override { ShowInterstitialAd(); }
+    void ShowInterstitial() override;
+    bool FullScreenShown() const override { return FullScreenAdvertShown(); }
+    void AfterFullScreen(std::function<void()> then) override;
+    // Whether a full-screen advert (interstitial or rewarded video) is on screen: from the
+    // moment the game shows it until the service reports its end.
+    static bool FullScreenAdvertShown();
     // The action of the table's reward button.
     void ShowRewardedVideo();
 
@@ -66,7 +73,28 @@ class AdsController : public engine::Behaviour, public AdsListener, public Adver
     static bool TestMode();
 
   private:
+    // Follows the full-screen adverts in every scene, whether or not this controller listens
+    // for the reward.
+    class FullScreenWatch final : public AdsListener {
+      public:
+        void OnAdReady(const std::string&) override {}
+        void OnAdError(const std::string&) override {}
+        void OnAdStarted(const std::string& placementId) override;
+        void OnAdFinished(const std::string& placementId, ShowResult result) override;
+    };
+
     void ShowBannerWhenInitialized();
+    // The table stands still behind a full-screen advert, as the pause button stops it, and
+    // what waited for the advert runs once it is gone.
+    void FollowFullScreen();
+    void PauseBehindAdvert();
+    void ResumeAfterAdvert();
+
+    FullScreenWatch _watch;
+    bool _watching = false;
+    bool _pausedByAdvert = false;
+    double _scaleBeforeAdvert = 1;
+    std::vector<std::function<void()>> _afterAdvert;
 
     // The overlay this controller attached to its scene, if any.
     AdvertOverlay* _overlay = nullptr;

@@ -19,6 +19,9 @@ class AdvertOverlay {
     virtual void Refresh() = 0;
     // The scene goes away with what was built over it.
     virtual void Detach() = 0;
+    // Enter or Escape on a full-screen advert: closes it when it may be closed now, as its
+    // close button would. Returns whether it closed.
+    virtual bool CloseByKey() { return false; }
 };
 
 }  // namespace truco

@@ -83,6 +83,10 @@ void GameController::Update(float /*deltaTime*/) {
     if (view == nullptr) {
         return;
     }
+    // Behind a full-screen advert the match stands still and the keys are the advert's.
+    if (AdsController::FullScreenAdvertShown()) {
+        return;
+    }
     try {
         HandleKeys();
         view->UpdatePanelStatusGame(Game, _startTime);

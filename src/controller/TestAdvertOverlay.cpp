@@ -30,6 +30,15 @@ void TestAdvertOverlay::Detach() {
     _advert = nullptr;
 }
 
+bool TestAdvertOverlay::CloseByKey() {
+    const TestAdvert advert = _service.Current();
+    if (advert.kind == TestAdvert::Kind::None || !advert.canClose) {
+        return false;
+    }
+    _service.Close();
+    return true;
+}
+
 void TestAdvertOverlay::Refresh() {
     if (_advert == nullptr) {
         return;

@@ -21,6 +21,7 @@ class TestAdvertOverlay final : public AdvertOverlay {
     void Attach(engine::Engine& engine) override;
     void Refresh() override;
     void Detach() override;
+    bool CloseByKey() override;
 
   private:
     TestModeAdsService& _service;

@@ -6,9 +6,10 @@
 #include "model/GameException.h"
 #include "model/Truco.h"
 #include "text/Translate.h"
+#include "view/Adverts.h"
 #include "view/SoundEffects.h"
-#include "view/UIView.h"
 #include "view/TableColors.h"
+#include "view/UIView.h"
 
 namespace truco {
 
@@ -147,6 +148,11 @@ void TableScreen::HideHourglass() {
 }
 
 void TableScreen::ShowWinEffect() {
+    // The end of the match's advert comes first; the celebration is not spent behind it.
+    if (Adverts* adverts = AdvertsOfScene(); adverts != nullptr && adverts->FullScreenShown()) {
+        adverts->AfterFullScreen([this] { ShowWinEffect(); });
+        return;
+    }
     if (GetEngine().Find("winEffect") == nullptr) {
         GetEngine().Instantiate("TableWinEffect", Find("PosWinEffect")).SetName("winEffect");
     }

@@ -16,6 +16,7 @@
 #include "profile/DataUser.h"
 #include "profile/User.h"
 #include "text/Translate.h"
+#include "view/Adverts.h"
 #include "view/SoundEffects.h"
 #include "view/TableColors.h"
 #include "view/TableDriver.h"
@@ -520,6 +521,10 @@ void TableScreen::BtnSfxMult() {
 }
 
 void TableScreen::BtnShowExitPanel() {
+    // Escape on a full-screen advert is the advert's, not the hidden table's.
+    if (Adverts* adverts = AdvertsOfScene(); adverts != nullptr && adverts->FullScreenShown()) {
+        return;
+    }
     Find("textExitPanel").SetText(Translate::BoxGiveUp());
     Find("PanelExit").SetScale(1);
 }

@@ -15,8 +15,8 @@
 #include "text/Translate.h"
 #include "view/Adverts.h"
 #include "view/SoundEffects.h"
-#include "view/UIView.h"
 #include "view/TableColors.h"
+#include "view/UIView.h"
 
 namespace truco {
 
@@ -167,7 +167,8 @@ void TableScreen::UpdatePanelStatusGame(Truco& game, GameClock::TimePoint startT
 void TableScreen::UpdateValueHand(const Truco& game) {
     engine::GameObject& value = Find("txtValueOfHand");
     value.SetText("+" + std::to_string(game.ValueMatch));
-    value.AddText().color = game.ValueMatch == Stake::DEALT ? engine::Color::White() : engine::Color::Yellow();
+    value.AddText().color =
+        game.ValueMatch == Stake::DEALT ? engine::Color::White() : engine::Color::Yellow();
 }
 
 void TableScreen::UpdateTimer(int valueTimer, int timeStart) {
@@ -348,6 +349,10 @@ void TableScreen::ShowPanelEndGame(const Truco& game) {
     } else {
         title.SetText(Translate::Draw());
         back.color = engine::Color::Black();
+    }
+    if (Adverts* adverts = AdvertsOfScene(); adverts != nullptr && adverts->FullScreenShown()) {
+        adverts->AfterFullScreen([this] { Find("PanelEndGame").SetScale(1); });
+        return;
     }
     Find("PanelEndGame").SetScale(1);
 }

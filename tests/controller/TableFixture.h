@@ -117,9 +117,17 @@ class TableFixture : public ::testing::Test {
         return Object(name).AddImage().sprite;
     }
 
-    // Steps frames until done() holds, at most maxSeconds of virtual time.
+    // Steps frames until done() holds, at most maxSeconds of virtual time. The match stands
+    // still behind an advert, so the person closes each interstitial as it comes.
     bool RunUntil(const std::function<bool()>& done, double maxSeconds = 30) {
-        return screen->RunUntil(done, maxSeconds);
+        return screen->RunUntil(
+            [&] {
+                if (ads->Current().kind == TestAdvert::Kind::Interstitial) {
+                    ads->Close();
+                }
+                return done();
+            },
+            maxSeconds);
     }
     bool RunUntilStatus(Status status, double maxSeconds = 30) {
         return RunUntil([&] { return Game().Status == status; }, maxSeconds);
