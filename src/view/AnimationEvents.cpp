@@ -8,8 +8,12 @@ namespace truco {
 
 namespace {
 
-constexpr const char* EVENT_NAMES[] = {"IndicateStartAnimation", "IndicateEndAnimation",
-                                       "RemoveCards", "IndicateEndOfDistribution", "GiveCards"};
+constexpr const char* EVENT_NAMES[] = {"IndicateStartAnimation",
+                                       "IndicateEndAnimation",
+                                       "RemoveCards",
+                                       "IndicateEndOfDistribution",
+                                       "GiveCards",
+                                       "PanelLeaderboardIsEmpty"};
 
 }  // namespace
 
@@ -25,6 +29,11 @@ void AnimationEvents::Start() {
     events.Register("IndicateEndOfDistribution",
                     [](Object&, Object*) { IndicateEndOfDistribution(); });
     events.Register("GiveCards", [](Object&, Object*) { GiveCards(); });
+    events.Register("PanelLeaderboardIsEmpty", [](Object&, Object*) {
+        if (UIView* view = UIView::Instance()) {
+            view->PanelLeaderboardIsEmpty();
+        }
+    });
     _registered = true;
 }
 

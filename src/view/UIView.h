@@ -22,6 +22,7 @@ class GameObject;
 namespace truco {
 
 class ConfigurationScreen;
+class LeaderboardsScreen;
 class FirebaseGame;
 class LobbyScreen;
 class LoginScreen;
@@ -172,6 +173,8 @@ class UIView : public engine::Behaviour {
     // The copies of every profile the leaderboards are built from, as last read.
     void FirstFillLeaderboard(const std::vector<UserFirebase>& users);
     const std::vector<UserFirebase>& LeaderboardUsers() const { return _leaderboardUsers; }
+    // The leaderboards' hourglass has turned: an empty board is drawn now, or says why it is empty.
+    void PanelLeaderboardIsEmpty();
 
     // ===== Table (single-player and multiplayer) ===============================================
     // Hand-over state between the table and the match drivers.
@@ -296,6 +299,7 @@ class UIView : public engine::Behaviour {
     MainMenuScreen* _mainMenu = nullptr;
     ConfigurationScreen* _configuration = nullptr;
     TableScreen* _table = nullptr;
+    LeaderboardsScreen* _leaderboards = nullptr;
     LobbyScreen* _lobby = nullptr;
     LoginScreen* _login = nullptr;
     FirebaseGame* _onlineSession = nullptr;

@@ -1,5 +1,6 @@
 // What the online supervisor asks of the screens: the sign-in's outcome, the lobby's list, room
 // and message line, and the hand-over of the room to the match scene.
+#include "view/LeaderboardsScreen.h"
 #include "view/LobbyScreen.h"
 #include "view/LoginScreen.h"
 #include "view/MainMenuScreen.h"
@@ -50,6 +51,13 @@ void UIView::BtnShowLeaderboard() {
 
 void UIView::FirstFillLeaderboard(const std::vector<UserFirebase>& users) {
     _leaderboardUsers = users;
+    if (CurrentScene == SCENE_LEADERBOARDS) {
+        _leaderboards->FirstFillLeaderboard(users);
+    }
+}
+
+void UIView::PanelLeaderboardIsEmpty() {
+    _leaderboards->PanelLeaderboardIsEmpty();
 }
 
 }  // namespace truco

@@ -6,6 +6,7 @@
 #include "text/Translate.h"
 #include "view/AchievementsScreen.h"
 #include "view/ConfigurationScreen.h"
+#include "view/LeaderboardsScreen.h"
 #include "view/LobbyScreen.h"
 #include "view/LoginScreen.h"
 #include "view/MainMenuScreen.h"
@@ -37,7 +38,7 @@ void UIView::AddScreens() {
     _lobby = &AddScreen<LobbyScreen>();
     _login = &AddScreen<LoginScreen>();
     AddScreen<AchievementsScreen>(profilePanels);
-    AddScreen<TitledScreen>(SCENE_LEADERBOARDS, &Translate::TitleLeaderboards);
+    _leaderboards = &AddScreen<LeaderboardsScreen>(profilePanels);
 }
 
 std::vector<std::string_view> UIView::ShellObjectNames(int scene) {
