@@ -25,6 +25,8 @@
 #include "engine/Browser.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/InputFieldPart.h"
 #include "engine/PngEncoder.h"
 #include "engine/SettingsStore.h"
 #include "engine/headless/HeadlessBackend.h"
@@ -72,7 +74,9 @@ void ParseOptions(CLI::App& cli, Options& options) {
                    "Store this language (0 English .. 5 German) before starting")
         ->check(CLI::Range(0, truco::Translate::LANGUAGE_COUNT - 1));
     cli.add_option("--click", options.Clicks,
-                   "Click these objects by name, one every half second, after the start");
+                   "Click these objects by name, one every half second, after the start "
+                   "(\"prefix*\": the first shown button named so; \"field=text\": type text "
+                   "into an input field)");
     cli.add_option("--width", options.Width, "Width of the screen")->check(CLI::Range(320, 7680));
     cli.add_option("--height", options.Height, "Height of the screen")
         ->check(CLI::Range(240, 4320));
@@ -154,10 +158,7 @@ class Script {
             return;
         }
         if (_click < _options.Clicks.size() && _elapsed >= _nextClick) {
-            const std::string& name = _options.Clicks[_click++];
-            if (!engine.Click(name)) {
-                engine::DebugLog::Write("Nothing to click under the name " + name);
-            }
+            Act(engine, _options.Clicks[_click++]);
             _nextClick = _elapsed + 0.5;
         }
     }
@@ -165,6 +166,34 @@ class Script {
     bool Finished() const { return _sceneDone && _click >= _options.Clicks.size(); }
 
   private:
+    // One step: "name" clicks the object, "prefix*" the first shown button whose name starts
+    // so (a row of a list, named after what it shows), "field=text" types into an input field.
+    static void Act(engine::Engine& engine, const std::string& step) {
+        if (const auto equals = step.find('='); equals != std::string::npos) {
+            engine::GameObject* field = engine.Find(step.substr(0, equals));
+            if (field == nullptr || field->InputField() == nullptr) {
+                engine::DebugLog::Write("No input field under the name " + step.substr(0, equals));
+                return;
+            }
+            field->InputField()->SetText(step.substr(equals + 1));
+            return;
+        }
+        engine::GameObject* target = nullptr;
+        if (!step.empty() && step.back() == '*') {
+            const std::string prefix = step.substr(0, step.size() - 1);
+            engine.ForEachObject([&](engine::GameObject& object) {
+                if (target == nullptr && object.Button() != nullptr && object.IsShown() &&
+                    object.Name().rfind(prefix, 0) == 0) {
+                    target = &object;
+                }
+            });
+        }
+        const bool clicked = target != nullptr ? engine.Click(*target) : engine.Click(step);
+        if (!clicked) {
+            engine::DebugLog::Write("Nothing to click under the name " + step);
+        }
+    }
+
     const Options& _options;
     double _elapsed = 0;
     double _nextClick = 0;

@@ -518,6 +518,8 @@ void SdlBackend::Draw() {
 
 void SdlBackend::Paint(const std::vector<DrawCommand>& commands) {
     SDL_Renderer* r = impl_->renderer;
+    // A clip left by the last object of the previous frame would cut this whole frame to it.
+    SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     bool clipping = false;
