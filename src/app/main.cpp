@@ -15,6 +15,7 @@
 #include <SDL_ttf.h>
 
 #include "app/AppWiring.h"
+#include "app/AutoplayDevice.h"
 #include "app/OnlineConnection.h"
 #include "app/SoundPreloader.h"
 #include "app/StartupArt.h"
@@ -56,6 +57,10 @@ struct Options {
     int Width = 1280;
     int Height = 720;
     std::optional<std::string> Server;
+    bool Autoplay = false;
+    std::string CreateRoom;
+    std::string JoinRoom;
+    std::string RoomPassword = "autoplay";
 };
 
 void ParseOptions(CLI::App& cli, Options& options) {
@@ -83,6 +88,13 @@ void ParseOptions(CLI::App& cli, Options& options) {
     cli.add_option("--server", options.Server,
                    "Address of the online database (else TRUCO_SERVER, server.json in the "
                    "settings folder, or the truco-db on this machine)");
+    cli.add_flag("--autoplay", options.Autoplay,
+                 "The computer plays this device's seat of an online match (with --headless)");
+    cli.add_option("--create-room", options.CreateRoom,
+                   "With --autoplay: create this private room and play in it");
+    cli.add_option("--join-room", options.JoinRoom,
+                   "With --autoplay: join this private room and play in it");
+    cli.add_option("--room-password", options.RoomPassword, "Password of that room");
 }
 
 engine::AppPaths PathsOf(const Options& options) {
@@ -293,6 +305,14 @@ int main(int argc, char** argv) {
         services.Share = &share;
         services.Version = engine::AppPaths::Version();
         truco::OnlineConnection online(server.Url, paths.DataDir() / ONLINE_USER_FILE);
+        if (options.Autoplay && options.Headless &&
+            (!options.CreateRoom.empty() || !options.JoinRoom.empty())) {
+            truco::AutoplayDevice::Options device;
+            device.Create = !options.CreateRoom.empty();
+            device.RoomName = device.Create ? options.CreateRoom : options.JoinRoom;
+            device.Password = options.RoomPassword;
+            return truco::AutoplayDevice::Run(online, device);
+        }
         truco::AppWiring::Wire(engine, services, online.Services());
         engine.LoadScene(truco::UIView::SCENE_MAIN_MENU);
         int code = options.Headless ? RunHeadless(engine, sounds, options)

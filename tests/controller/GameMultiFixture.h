@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controller/AutoplaySeat.h"
 #include "controller/GameMultiController.h"
 #include "model/Human.h"
 #include "model/Random.h"
@@ -61,7 +62,10 @@ class FourDevices {
   public:
     static constexpr double FRAME = 0.1;
 
-    explicit FourDevices(DbFaultPlan plan, RandomMoves::Chances chances = {25, 10, 50})
+    enum class LocalSeats { Random, Computer };
+
+    explicit FourDevices(DbFaultPlan plan, RandomMoves::Chances chances = {25, 10, 50},
+                         LocalSeats local = LocalSeats::Random)
         : _net(plan) {
         Random::Seed(plan.seed);
         const std::vector<std::string> names{"Ana", "Bia", "Caio", "Duda"};
@@ -81,8 +85,12 @@ class FourDevices {
         Alerts.resize(4);
         for (std::size_t i = 0; i < 4; ++i) {
             const int seat = Sessions[i]->MyPosition;
+            Computers.push_back(std::make_unique<AutoplaySeat>(seat));
+            SeatDecisions& decides = local == LocalSeats::Computer
+                                         ? static_cast<SeatDecisions&>(*Computers.back())
+                                         : Seats[i];
             Devices.push_back(std::make_unique<GameMultiController>(
-                *Sessions[i], *room, seat, Seats[i], nullptr, &Profiles[i],
+                *Sessions[i], *room, seat, decides, nullptr, &Profiles[i],
                 [this, i](const User&) { ++Saves[i]; }));
         }
     }
@@ -157,6 +165,7 @@ class FourDevices {
     std::vector<User> Profiles;
     std::vector<std::unique_ptr<FirebaseGame>> Sessions;
     std::vector<RandomLocalSeat> Seats;
+    std::vector<std::unique_ptr<AutoplaySeat>> Computers;
     std::vector<std::unique_ptr<GameMultiController>> Devices;
     std::vector<int> Saves;
     // What each device told its player, in order.

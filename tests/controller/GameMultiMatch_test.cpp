@@ -66,5 +66,14 @@ TEST(WholeOnlineMatch, EndsTheSameOnAllFourDevicesUnderHeavyFaults) {
     }
 }
 
+TEST(WholeOnlineMatch, FourUnattendedDevicesWithTheComputerAtEachSeatPlayItToTheEnd) {
+    for (const auto seed : SeedsOr(300, 4)) {
+        FourDevices table(HeavyFaults(seed), {25, 10, 50}, FourDevices::LocalSeats::Computer);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure()) << "seed " << seed;
+        ASSERT_TRUE(table.PlayUntilEnded(MATCH_BOUND)) << "replay with TRUCO_SEED=" << seed;
+        ExpectSameEndEverywhere(table, seed);
+    }
+}
+
 }  // namespace
 }  // namespace truco
