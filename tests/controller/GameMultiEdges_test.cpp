@@ -41,6 +41,7 @@ TEST(OnlineCalls, ARequestReadFromTheSeatDueOpensTheCallAndTheFirstAnswerIsRecor
     const Truco& dealerView = table.Devices.front()->Game();
     const int caller = dealerView.RoundInPlay().CurrentPlayer;
     const int answering = dealerView.RoundInPlay().WhoAnswer;
+    const int hand = dealerView.Matches();
     for (const auto& device : table.Devices) {
         EXPECT_EQ(device->CountAnswers(), 1) << "seat " << device->MyPosition();
         EXPECT_EQ(device->Game().RoundInPlay().WhoAnswer, answering);
@@ -57,10 +58,10 @@ TEST(OnlineCalls, ARequestReadFromTheSeatDueOpensTheCallAndTheFirstAnswerIsRecor
     EXPECT_EQ(answer->myPosition, answering);
     EXPECT_EQ(answer->myCounter, 1);
 
-    // Once the call is settled no seat may call again in the hand: the only request stays.
+    // Play goes on in the same hand only after an accept, and then nobody may call again.
     ASSERT_TRUE(FramesUntil(table, 60, [&] { return AllPlaying(table); }).has_value());
     for (const auto& device : table.Devices) {
-        if (device->Game().Matches() == dealerView.Matches()) {
+        if (device->Game().Matches() == hand) {
             EXPECT_TRUE(device->Game().IsTruco);
             EXPECT_FALSE(device->Game().CanCallTruco());
         }
@@ -82,14 +83,17 @@ TEST(OnlineLeaving, APlayerWhoLeavesEndsTheMatchOnTheOtherThreeWithoutRankPoints
     table.Devices[leaver]->GetOutInGame();
     const auto noticed = FramesUntil(table, 30, [&] {
         for (std::size_t i = 0; i < table.Devices.size(); ++i) {
-            if (i != leaver && table.Devices[i]->Game().Status != Status::EndGame)
+            const Status status = table.Devices[i]->Game().Status;
+            if (i != leaver && status != Status::EndGameByTime && status != Status::EndGame)
                 return false;
         }
         return true;
     });
     ASSERT_TRUE(noticed.has_value());
-    // One room check (5 seconds) and the read that feeds it.
-    EXPECT_LE(*noticed, GameMultiController::TIME_CHECK_ROOM + 2 * GameMultiController::TIME_COM);
+    // At worst the check under way read the room just before the leave: the next one, five
+    // seconds later, finds him gone.
+    EXPECT_LE(*noticed, 2 * GameMultiController::TIME_CHECK_ROOM + GameMultiController::TIME_COM);
+    ASSERT_TRUE(FramesUntil(table, 30, [&] { return table.AllEnded(); }).has_value());
     for (std::size_t i = 0; i < table.Devices.size(); ++i) {
         const auto& device = *table.Devices[i];
         SCOPED_TRACE("seat " + std::to_string(device.MyPosition()));
