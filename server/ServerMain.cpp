@@ -42,8 +42,10 @@ void WritePortFile(const std::filesystem::path& file, unsigned short port) {
 
 int ServerMain::Run(const ServerConfig& config, const std::filesystem::path& portFile) {
     try {
-        std::filesystem::create_directories(config.dataDir);
-        ::chmod(config.dataDir.c_str(), 0700);
+        // A folder made here is its owner's alone; an operator's own folder keeps its rights.
+        if (std::filesystem::create_directories(config.dataDir)) {
+            ::chmod(config.dataDir.c_str(), 0700);
+        }
         const auto rules = AccessRules::Load(config.rulesFile);
         const auto keyFile = config.keyFile.empty() ? config.dataDir / "token.key" : config.keyFile;
         bool madeKey = false;
