@@ -68,7 +68,7 @@ consteval bool EntryNamesAreUnique() {
 }
 
 static_assert(EntryNamesAreUnique());
-static_assert(PLAIN_ENTRIES.size() == 129, "every row needs its function in Translate");
+static_assert(PLAIN_ENTRIES.size() == 136, "every row needs its function in Translate");
 static_assert(STATE_NAMES.size() == 13);
 static_assert(AGREE_ANSWERS.size() == 3);
 static_assert(DISAGREE_ANSWERS.size() == 4);
@@ -269,6 +269,13 @@ TRUCO_PLAIN_ENTRY(MsgFBTimeOut)
 TRUCO_PLAIN_ENTRY(MsgFBNoServer)
 TRUCO_PLAIN_ENTRY(Multiplayer)
 TRUCO_PLAIN_ENTRY(MsgLeaderboardEmpty)
+TRUCO_PLAIN_ENTRY(YourTurn)
+TRUCO_PLAIN_ENTRY(Partner)
+TRUCO_PLAIN_ENTRY(Trumps)
+TRUCO_PLAIN_ENTRY(Play)
+TRUCO_PLAIN_ENTRY(Log)
+TRUCO_PLAIN_ENTRY(Restart)
+TRUCO_PLAIN_ENTRY(Menu)
 
 #undef TRUCO_PLAIN_ENTRY
 

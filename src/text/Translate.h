@@ -182,6 +182,15 @@ class Translate {
     // A leaderboard whose copies hold nobody with a score on it.
     static std::string MsgLeaderboardEmpty();
 
+    // The table: whose turn, the partner's tag and the labels of its buttons.
+    static std::string YourTurn();
+    static std::string Partner();
+    static std::string Trumps();
+    static std::string Play();
+    static std::string Log();
+    static std::string Restart();
+    static std::string Menu();
+
     // The page about the game and the home page: Portuguese for Portuguese, English otherwise.
     static std::string SiteTruco();
     static std::string SiteIndex();

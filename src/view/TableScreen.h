@@ -177,6 +177,7 @@ class TableScreen final : public Screen {
 
   private:
     void UpdateTableTexts(bool singlePlayer);
+    void UpdateStatusLine(Truco& game, GameClock::TimePoint startTime);
     void UpdateSfxButton();
     // The match of the driver carried by obj, or nullptr outside the tables or before a match.
     Truco* GameOf(engine::GameObject* obj) const;

@@ -44,14 +44,14 @@ void TableScreen::ChangeColorTextInfo(int who) {
     engine::TextPart& info = Find("textInfo").AddText();
     switch (who) {
         case 0:
-            info.color = SEAT_LOCAL;
+            info.color = TEXT_LOCAL;
             break;
         case 2:
-            info.color = TEAM_BLUE;
+            info.color = TEXT_BLUE;
             break;
         case 1:
         case 3:
-            info.color = TEAM_RED;
+            info.color = TEXT_RED;
             break;
         default:
             break;
@@ -59,6 +59,12 @@ void TableScreen::ChangeColorTextInfo(int who) {
 }
 
 void TableScreen::UpdatePanelStatusGame(Truco& game, GameClock::TimePoint startTime) {
+    UpdateStatusLine(game, startTime);
+    // The line's plate is there only under a text, so an empty line leaves the felt bare.
+    Find("imgBackInfo").SetScale(Find("textInfo").AddText().value.empty() ? 0.0f : 1.0f);
+}
+
+void TableScreen::UpdateStatusLine(Truco& game, GameClock::TimePoint startTime) {
     Find("textMatch").SetText(Translate::Match() + ": " + AdjustNumber(game.Matches()));
     Find("textRound").SetText(Translate::Round() + ": " + AdjustNumber(game.CurrentRound));
     engine::TextPart& info = Find("textInfo").AddText();
@@ -130,9 +136,11 @@ void TableScreen::UpdatePanelStatusGame(Truco& game, GameClock::TimePoint startT
                 }
             } else {
                 const int seat = SeatOf(game, round.CurrentPlayer);
-                info.value = Translate::Waiting() + " " + nameOfSeat(seat);
                 if (seat == 0) {
+                    info.value = Translate::YourTurn();
                     ChangeColorTextInfo(0);
+                } else {
+                    info.value = Translate::Waiting() + " " + nameOfSeat(seat);
                 }
             }
             break;

@@ -66,6 +66,12 @@ inline constexpr std::array BOTH_TABLES = {
     SceneText{"txtBtnAgreeHandEleven", &Translate::Accept},
     SceneText{"textBtnDisagree", &Translate::Run},
     SceneText{"txtBtnDisagreeHandEleve", &Translate::Run},
+    SceneText{"textBtnConfirm", &Translate::Play},
+    SceneText{"txtBtnMatchLog", &Translate::Log},
+    SceneText{"txtBtnSeeTrumps", &Translate::Trumps},
+    SceneText{"txtBtnRestart", &Translate::Restart},
+    SceneText{"txtBtnMenuEndGame", &Translate::Menu},
+    SceneText{"textPartnerTag", &Translate::Partner},
 };
 
 inline constexpr std::array SINGLE_TABLE = {

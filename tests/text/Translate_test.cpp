@@ -175,15 +175,22 @@ const std::vector<std::pair<std::string_view, Entry>> PLAIN_ENTRIES = {
     {"MsgFBNoServer", &Translate::MsgFBNoServer},
     {"Multiplayer", &Translate::Multiplayer},
     {"MsgLeaderboardEmpty", &Translate::MsgLeaderboardEmpty},
+    {"YourTurn", &Translate::YourTurn},
+    {"Partner", &Translate::Partner},
+    {"Trumps", &Translate::Trumps},
+    {"Play", &Translate::Play},
+    {"Log", &Translate::Log},
+    {"Restart", &Translate::Restart},
+    {"Menu", &Translate::Menu},
     {"SiteTruco", &Translate::SiteTruco},
     {"SiteIndex", &Translate::SiteIndex},
 };
 
-TEST_F(TranslateTest, CatalogHasItsHundredAndThirtyFiveEntries) {
+TEST_F(TranslateTest, CatalogHasItsHundredAndFortyTwoEntries) {
     // Status is the one entry with an argument, so it is not among the named ones.
     const auto& names = Translate::EntryNames();
-    EXPECT_EQ(names.size() + 1, 135u);
-    EXPECT_EQ(PLAIN_ENTRIES.size(), 131u);
+    EXPECT_EQ(names.size() + 1, 142u);
+    EXPECT_EQ(PLAIN_ENTRIES.size(), 138u);
 
     std::set<std::string_view> expected = {"HowToPlay", "AgreeChallenge", "DisagreeChallenge"};
     for (const auto& [name, entry] : PLAIN_ENTRIES) {

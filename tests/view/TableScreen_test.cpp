@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "controller/TableFixture.h"
 #include "model/GameException.h"
 #include "model/Human.h"
@@ -144,8 +147,8 @@ TEST_F(UIViewTableTest, TheStatusLineSaysWhatTheMatchDoesInTheSeatsColour) {
     match.Status = Status::Playing;
     match.RoundInPlay().CurrentPlayer = 0;
     View().UpdatePanelStatusGame(match, start);
-    EXPECT_EQ(TextOf("textInfo"), Translate::Waiting() + " Ana");
-    EXPECT_EQ(colour(), SEAT_LOCAL);
+    EXPECT_EQ(TextOf("textInfo"), Translate::YourTurn()) << "the person's own turn says so";
+    EXPECT_EQ(colour(), TEXT_LOCAL);
 
     match.RoundInPlay().CurrentPlayer = 3;
     View().UpdatePanelStatusGame(match, start);
@@ -155,15 +158,15 @@ TEST_F(UIViewTableTest, TheStatusLineSaysWhatTheMatchDoesInTheSeatsColour) {
     match.RoundInPlay().WhoAnswer = 1;
     View().UpdatePanelStatusGame(match, start);
     EXPECT_EQ(TextOf("textInfo"), match.Players[1]->Name + Translate::TeamAnswering());
-    EXPECT_EQ(colour(), TEAM_RED);
+    EXPECT_EQ(colour(), TEXT_RED);
 
     match.Status = Status::Paused;
     View().UpdatePanelStatusGame(match, start);
     EXPECT_EQ(TextOf("textInfo"), Translate::Msg10() + "Ana.");
 
     for (const auto& [blue, red, text, expected] :
-         {std::tuple{12, 3, Translate::TeamBlue(), TEAM_BLUE},
-          std::tuple{6, 6, Translate::TeamRed(), TEAM_RED}}) {
+         {std::tuple{12, 3, Translate::TeamBlue(), TEXT_BLUE},
+          std::tuple{6, 6, Translate::TeamRed(), TEXT_RED}}) {
         match.SetScores(blue, red);
         match.Status = Status::EndGame;
         View().UpdatePanelStatusGame(match, start);
@@ -171,6 +174,47 @@ TEST_F(UIViewTableTest, TheStatusLineSaysWhatTheMatchDoesInTheSeatsColour) {
         EXPECT_EQ(colour(), expected);
     }
     EXPECT_EQ(TextOf("textMatch"), Translate::Match() + ": 01");
+}
+
+// WCAG's relative luminance of a colour, and the contrast of two.
+double Luminance(const engine::Color& c) {
+    const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+double Contrast(const engine::Color& a, const engine::Color& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+engine::Color Over(const engine::Color& top, const engine::Color& below) {
+    const auto mix = [&](float t, float b) { return t * top.a + b * (1 - top.a); };
+    return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b), 1};
+}
+
+// The status line's colours keep 4.5:1 on its plate whatever the felt shows through it, and the
+// plate is there only under a text.
+TEST_F(UIViewTableTest, TheStatusLineReadsOnItsPlate) {
+    const engine::Color plate = Object("imgBackInfo").AddImage().color;
+    EXPECT_EQ(plate, STATUS_PLATE);
+    for (const engine::Color& below :
+         {engine::Color::White(), engine::Color::Green(), engine::Color{0.16f, 0.54f, 0.29f, 1}}) {
+        const engine::Color back = Over(plate, below);
+        for (const engine::Color& text :
+             {TEXT_LOCAL, TEXT_BLUE, TEXT_RED, engine::Color::White()}) {
+            EXPECT_GE(Contrast(text, back), 4.5) << text.r << " " << text.g << " " << text.b;
+        }
+    }
+    const auto start = GameClock::LocalNow();
+    match.Status = Status::Playing;
+    match.RoundInPlay().CurrentPlayer = 3;
+    View().UpdatePanelStatusGame(match, start);
+    EXPECT_EQ(Object("imgBackInfo").Scale().x, 1);
+    match.Status = Status::Analysing;
+    View().UpdatePanelStatusGame(match, start);
+    ASSERT_TRUE(TextOf("textInfo").empty());
+    EXPECT_EQ(Object("imgBackInfo").Scale().x, 0);
 }
 
 TEST_F(UIViewTableTest, ATrickWonByThePersonTakesTheBlueTeamsColour) {
@@ -187,7 +231,7 @@ TEST_F(UIViewTableTest, ATrickWonByThePersonTakesTheBlueTeamsColour) {
     }
     View().UpdatePanelStatusGame(match, GameClock::LocalNow());
     EXPECT_EQ(TextOf("textInfo"), "Ana" + Translate::Msg08());
-    EXPECT_EQ(Object("textInfo").AddText().color, TEAM_BLUE);
+    EXPECT_EQ(Object("textInfo").AddText().color, TEXT_BLUE);
     View().UpdateRoundScore(match);
     EXPECT_EQ(Object("imgRoundBlue0").AddImage().color, TEAM_BLUE);
     EXPECT_EQ(Object("imgRoundRed0").AddImage().color, MARK_EMPTY);
