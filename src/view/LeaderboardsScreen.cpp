@@ -40,7 +40,7 @@ void LeaderboardsScreen::Fill(int /*scene*/) {
     View().UpdateCoinsGems(user);
     Find("textTitleScene").SetText(Translate::TitleLeaderboards());
     Find("textBtnBack").SetText(Translate::Back());
-    Find("textBtnGeneral").SetText(Translate::General());
+    Find("textBtnGeneral").SetText(Translate::PtsRank());
     Find("textBtnSingle").SetText(Translate::SinglePlayer());
     Find("textBtnMulti").SetText(Translate::Multiplayer());
     _panels.FillLabels(*this, user);
