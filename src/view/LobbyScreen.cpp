@@ -118,7 +118,8 @@ std::vector<std::string_view> LobbyScreen::ObjectNames(int /*scene*/) const {
             "textLabelPasswordJoin",
             "textGems",
             "textBlueCoins",
-            "textGoldCoins"};
+            "textGoldCoins",
+            "imgBusy"};
 }
 
 FirebaseGame* LobbyScreen::Session() const {
@@ -136,6 +137,8 @@ std::string LobbyScreen::RoomKeyOf(const std::string& typed) {
 // ----- Filling the lobby -----------------------------------------------------------------------
 
 void LobbyScreen::UpdatePrepareMultiplayerScene() {
+    _entering = false;
+    Find("imgBusy").SetScale(0);
     Find("imgShare").SetScale(0);
     Find("textTitleScene").SetText(UIView::TITLE_MULTIPLAYER);
     Find("textBtnBack").SetText(Translate::Back());
@@ -264,6 +267,7 @@ void LobbyScreen::BtnConfirmBoxCreatePrivateRoom() {
     _typedRoom = name;
     _typedPassword = password;
     session->CreateRoom(Room(name, password, Room::TYPE_PRIVATE, user), View().CostPrivateRoom());
+    StartEntering();
     HideBox(BOX_CREATE_PRIVATE);
 }
 
@@ -296,6 +300,7 @@ void LobbyScreen::BtnConfirmBoxJoinPrivateRoom() {
     _typedRoom = name;
     _typedPassword = password;
     session->JoinPrivateRoom(name, password, DataUser::Load());
+    StartEntering();
     HideBox(BOX_JOIN_PRIVATE);
 }
 
@@ -318,6 +323,7 @@ void LobbyScreen::BtnConfirmBoxCreatePublicRoom() {
         return;
     }
     session->CreatePublicRoom(user);
+    StartEntering();
     HideBox(BOX_CREATE_PUBLIC);
     Find("PanelMultiplayerRooms").SetScale(0);
     Find("PanelMultiplayerPlayers").SetScale(1);
@@ -342,6 +348,7 @@ void LobbyScreen::BtnConfirmBoxJoinPublicRoom() {
         return;
     }
     session->JoinPublicRoom(Find("textBoxJoinPublicRoom").Text()->value, user);
+    StartEntering();
     HideBox(BOX_JOIN_PUBLIC);
     Find("PanelMultiplayerRooms").SetScale(0);
     Find("PanelMultiplayerPlayers").SetScale(1);
@@ -481,7 +488,24 @@ std::string LobbyScreen::PasswordLine(const Room& room) const {
     return Translate::Password() + "******";
 }
 
+void LobbyScreen::StartEntering() {
+    _entering = true;
+    UpdateBusy();
+}
+
+// The entry has ended once the room is held or nothing asked for is still on its way (a refusal
+// or a failure then shows in the message line).
+void LobbyScreen::UpdateBusy() {
+    const FirebaseGame* session = Session();
+    if (_entering &&
+        (session == nullptr || session->CreatedRoom || session->RequestsUnderWay() == 0)) {
+        _entering = false;
+    }
+    Find("imgBusy").SetScale(_entering ? 1 : 0);
+}
+
 void LobbyScreen::UpdatePainelInfoRoom(const std::optional<Room>& room) {
+    UpdateBusy();
     if (!room) {
         Find("textRoomName").SetText(Translate::Room());
         Find("textRoomType").SetText("-");

@@ -83,6 +83,11 @@ class LobbyScreen final : public Screen {
     void SetRoomRow(engine::GameObject& row, const Room& room) const;
     std::string PasswordLine(const Room& room) const;
 
+    // Shows the hourglass while a room this device asked to enter has not answered yet.
+    void UpdateBusy();
+    void StartEntering();
+
+    bool _entering = false;
     // What this device typed for the private room it asked for: the password is shown from
     // here, never read back from the stored record.
     std::string _typedRoom;

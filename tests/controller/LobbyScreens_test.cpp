@@ -115,7 +115,9 @@ TEST_F(Lobby, AJoinWithAWrongPasswordSaysSoInTheMessageLine) {
     bia.Type("InputFieldRoomJoin", "mesa");
     bia.Type("InputFieldPasswordJoin", "segredo");
     bia.Click("btnConfirmJoinPrivateRoom");
+    EXPECT_TRUE(bia.Shown("imgBusy"));
     Frames(0.5);
+    EXPECT_FALSE(bia.Shown("imgBusy"));
     EXPECT_FALSE(bia.Db().CreatedRoom);
     EXPECT_EQ(bia.TextOf("textMessage"), Translate::MsgFBFailPassword());
     EXPECT_EQ(network.RoomAt(Room::TYPE_PRIVATE, "mesa")->PlayerCount(), 1);
@@ -131,7 +133,10 @@ TEST_F(Lobby, TwoBlueCoinsOpenAPublicRoomButNoPrivateOne) {
     ana.Click("btnCreatePublicRoom");
     EXPECT_FALSE(ana.Shown("PanelCreatePrivateRoom"));
     ana.Click("btnConfirmCreatePublicRoom");
+    // Nothing waits for the server: the hourglass turns until the room is held.
+    EXPECT_TRUE(ana.Shown("imgBusy"));
     Frames(0.5);
+    EXPECT_FALSE(ana.Shown("imgBusy"));
     EXPECT_TRUE(ana.Db().CreatedRoom);
     EXPECT_TRUE(ana.Db().JoinPublic);
     EXPECT_EQ(ana.TextOf("textRoomPassword"), "");
