@@ -19,6 +19,7 @@
 #include "model/Speech.h"
 #include "profile/Achievement.h"
 #include "profile/DataUser.h"
+#include "view/TableScreen.h"
 #include "view/UIView.h"
 
 namespace truco {
@@ -553,6 +554,14 @@ void GameController::HandleKeys() {
     // An advert on screen takes the keys as it takes the touches.
     if (engine::GameObject* advert = engine.Find("PanelTestAdvert");
         advert != nullptr && advert->IsShown()) {
+        return;
+    }
+    // An open panel takes the keys: Enter confirms it (Escape, which closes it, goes through
+    // the table's back action) and nothing reaches the table behind it.
+    if (const TableScreen::KeyPanel* open = TableScreen::OpenKeyPanel(engine)) {
+        if (engine.WasPressed(Key::Enter)) {
+            engine.Click(open->confirm);
+        }
         return;
     }
     if (engine.WasPressed(Key::Space)) {

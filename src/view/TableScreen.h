@@ -14,8 +14,9 @@
 #include "view/Screen.h"
 
 namespace engine {
+class Engine;
 class GameObject;
-}
+}  // namespace engine
 
 namespace truco {
 
@@ -44,6 +45,23 @@ class TableScreen final : public Screen {
 
     // The avatars of the three computer players, chosen when the single-player table fills.
     const std::vector<int>& Bots() const { return _bots; }
+
+    // The panels that take the keys while open: Enter presses confirm, Escape presses close,
+    // and no other key reaches the table behind them.
+    struct KeyPanel {
+        std::string_view panel;
+        std::string_view confirm;
+        std::string_view close;
+    };
+    static constexpr KeyPanel KEY_PANELS[] = {
+        {"PanelExit", "btnConfirmExit", "btnCancelExit"},
+        {"PanelHowToPlay", "btnHideRules", "btnHideRules"},
+        {"PanelMatchLog", "btnHideMatchLog", "btnHideMatchLog"},
+        {"TrumpCards", "btnHideTrumps", "btnHideTrumps"},
+        {"Scoreboard", "btnOkScoreboard", "btnOkScoreboard"},
+    };
+    // The panel of KEY_PANELS open now, if any.
+    static const KeyPanel* OpenKeyPanel(const engine::Engine& engine);
 
     // Every object name the table looks up in scene 1, so that tests can check the scene file.
     static std::vector<std::string_view> TableObjectNames();

@@ -525,8 +525,22 @@ void TableScreen::BtnShowExitPanel() {
     if (Adverts* adverts = AdvertsOfScene(); adverts != nullptr && adverts->FullScreenShown()) {
         return;
     }
+    // Escape on an open panel closes that panel (the give-up panel too) instead.
+    if (const KeyPanel* open = OpenKeyPanel(GetEngine())) {
+        GetEngine().Click(open->close);
+        return;
+    }
     Find("textExitPanel").SetText(Translate::BoxGiveUp());
     Find("PanelExit").SetScale(1);
+}
+
+const TableScreen::KeyPanel* TableScreen::OpenKeyPanel(const engine::Engine& engine) {
+    for (const KeyPanel& panel : KEY_PANELS) {
+        if (const engine::GameObject* o = engine.Find(panel.panel); o != nullptr && o->IsShown()) {
+            return &panel;
+        }
+    }
+    return nullptr;
 }
 
 void TableScreen::BtnHideExitPanel() {
