@@ -26,7 +26,7 @@ BENCHMARK(ShuffleAndCut)->Arg(999)->Arg(350)->Unit(benchmark::kMicrosecond);
 // the deck around it: the yardstick for ShuffleAndCut, so that the two are compared in one run.
 // Each spread card takes its place (last, middle, first) and its pile from one draw of 0 to 14,
 // gathering draws among the piles that still hold cards, the draws of a pass come several from
-// one 64-bit number with an exact rejection test, and no step branches on a draw.
+// one 64-bit number with an exact rejection test, and no step of the spread branches on a draw.
 class TightPileShuffle {
   public:
     static constexpr std::size_t CARDS = 40;
@@ -51,6 +51,7 @@ class TightPileShuffle {
     template <std::uint64_t RANGE, std::size_t PER_NUMBER, std::size_t COUNT>
     void Draw(std::array<std::uint8_t, COUNT>& draws) {
         static_assert(COUNT % PER_NUMBER == 0);
+        __extension__ using Wide = unsigned __int128;
         constexpr std::uint64_t product = [] {
             std::uint64_t p = 1;
             for (std::size_t i = 0; i < PER_NUMBER; ++i)
@@ -59,18 +60,19 @@ class TightPileShuffle {
         }();
         constexpr std::uint64_t threshold = (0 - product) % product;
         truco::RandomEngine random = _random;
+        std::array<std::uint8_t, COUNT> drawn{};
         for (std::size_t first = 0; first < COUNT; first += PER_NUMBER) {
             std::uint64_t low = 0;
             do {
                 low = random.Next();
                 for (std::size_t i = first; i < first + PER_NUMBER; ++i) {
-                    const std::uint64_t high =
-                        (low >> 32) * RANGE + ((low & 0xffffffffU) * RANGE >> 32);
-                    draws[i] = static_cast<std::uint8_t>(high >> 32);
-                    low *= RANGE;
+                    const Wide wide = static_cast<Wide>(low) * RANGE;
+                    drawn[i] = static_cast<std::uint8_t>(wide >> 64);
+                    low = static_cast<std::uint64_t>(wide);
                 }
             } while (low < threshold);
         }
+        draws = drawn;
         _random = random;
     }
 
@@ -88,7 +90,7 @@ class TightPileShuffle {
             left[leftBegin + i] = _deck[i];
             right[rightBegin + i] = _deck[CARDS / 2 + i];
         }
-        _heights = {};
+        std::array<std::size_t, 5> heights{};
         for (std::size_t remaining = CARDS; remaining > 0; --remaining) {
             const unsigned draw = _spreadDraws[CARDS - remaining];
             const unsigned where = draw / 5;
@@ -114,8 +116,9 @@ class TightPileShuffle {
             rightBegin -= shrink;
             leftEnd -= shrink;
 
-            _piles[pile][_heights[pile]++] = card;
+            _piles[pile][heights[pile]++] = card;
         }
+        _heights = heights;
     }
 
     // Locals, so that storing a card (a byte, which may alias anything) does not make the
@@ -134,9 +137,12 @@ class TightPileShuffle {
             const std::size_t pile = withCards[place];
             const std::size_t height = --heights[pile];
             deck[inDeck] = _piles[pile][height];
-            const bool emptied = height == 0;
-            withCards[place] = emptied ? withCards[piles - 1] : pile;
-            piles -= emptied;
+            // A pile runs out a few times a pass: a branch the processor predicts well, where
+            // a computed update would make every card wait for the count of piles.
+            if (height == 0) {
+                withCards[place] = withCards[piles - 1];
+                --piles;
+            }
         }
         _deck = deck;
     }

@@ -22,12 +22,11 @@ using Position = std::uint16_t;
 // Several uniform draws below RANGE from one 64-bit number x: multiplying x by RANGE again and
 // again peels off one digit at a time (the high word of each product), which together are
 // Lemire's bounded draw for the range RANGE^DIGITS. Its exact rejection test (the last low word
-// below 2^64 mod RANGE^DIGITS) is made once for all the digits. RANGE is 2^a - 2^b, so each
-// product is two shifts and a subtraction.
-template <unsigned A, unsigned B, int DIGITS>
+// below 2^64 mod RANGE^DIGITS) is made once for all the digits.
+template <std::uint64_t DIGIT_RANGE, int DIGITS>
 class DigitBatch {
   public:
-    static constexpr std::uint64_t RANGE = (std::uint64_t{1} << A) - (std::uint64_t{1} << B);
+    static constexpr std::uint64_t RANGE = DIGIT_RANGE;
     static constexpr int COUNT = DIGITS;
 
     // Fills words * DIGITS digits. The words are worked two at a time: each word's digits form
@@ -39,6 +38,7 @@ class DigitBatch {
             std::uint8_t* second = first + DIGITS;
             std::uint64_t a = random.Next();
             std::uint64_t b = random.Next();
+#pragma GCC unroll 16
             for (int i = 0; i < DIGITS; ++i) {
                 first[i] = Peel(a);
                 second[i] = Peel(b);
@@ -56,6 +56,7 @@ class DigitBatch {
     static void FillOne(RandomEngine& random, std::uint8_t* digits) {
         for (;;) {
             std::uint64_t fraction = random.Next();
+#pragma GCC unroll 16
             for (int i = 0; i < DIGITS; ++i)
                 digits[i] = Peel(fraction);
             if (fraction >= THRESHOLD)
@@ -63,22 +64,13 @@ class DigitBatch {
         }
     }
 
-    // One digit: the high word of fraction * RANGE; fraction becomes the low word.
+    // One digit: the high word of fraction * RANGE; fraction becomes the low word. One wide
+    // multiplication gives both words at once.
     static std::uint8_t Peel(std::uint64_t& fraction) {
-        const std::uint64_t up = fraction << A;
-        const std::uint64_t down = fraction << B;
-        const std::uint64_t borrow = up < down;
-        const auto digit =
-            static_cast<std::uint8_t>((fraction >> (64 - A)) - HighOfShift(fraction) - borrow);
-        fraction = up - down;
-        return digit;
-    }
-
-    static std::uint64_t HighOfShift(std::uint64_t fraction) {
-        if constexpr (B == 0)
-            return 0;
-        else
-            return fraction >> (64 - B);
+        __extension__ using Wide = unsigned __int128;
+        const Wide product = static_cast<Wide>(fraction) * RANGE;
+        fraction = static_cast<std::uint64_t>(product);
+        return static_cast<std::uint8_t>(product >> 64);
     }
 
     static constexpr std::uint64_t Product() {
@@ -88,19 +80,19 @@ class DigitBatch {
         return product;
     }
     static constexpr std::uint64_t THRESHOLD = (0 - Product()) % Product();
-    static_assert(A < 64 && B < A && RANGE <= 256 && Product() < (std::uint64_t{1} << 55),
+    static_assert(RANGE > 1 && RANGE <= 256 && Product() < (std::uint64_t{1} << 55),
                   "digits of a byte, and rejections rare");
 };
 
 // A spread card's two choices from one draw of 0 to 14: where it is taken (draw / 5: 0 the last
 // card, 1 the one at (count - 1) / 2, 2 the first) and the pile it goes to (draw % 5).
-using SpreadDraws = DigitBatch<4, 0, 14>;  // 15 = 16 - 1
+using SpreadDraws = DigitBatch<3 * Deck::PILES, 14>;
 
 // A gathering draw of 0 to 59 picks one of the piles that still hold cards: 60 is a multiple of
 // every count from 1 to 5, so each of them gets the same share of the draws. Picking among the
 // piles left gives the same deck as drawing among all five and drawing again on an empty one.
 constexpr int GATHER_RANGE = 60;
-using GatherDraws = DigitBatch<6, 2, 9>;  // 60 = 64 - 4
+using GatherDraws = DigitBatch<GATHER_RANGE, 9>;
 static_assert(GatherDraws::RANGE == GATHER_RANGE && SpreadDraws::RANGE == 3 * Deck::PILES);
 
 // The tops of the five piles, as places in one array, packed in one register twelve bits each:
