@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libboost-dev libboost-system-dev libsqlite3-dev libcurl4-openssl-dev libsodium-dev libssl-dev
   libspdlog-dev libfmt-dev libcli11-dev
+  libhiredis-dev redis-server redis-tools haproxy
   zlib1g-dev libfreetype-dev
   fonts-dejavu-core espeak-ng sox
   xvfb xauth x11-utils imagemagick xclip

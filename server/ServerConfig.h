@@ -17,6 +17,10 @@ struct ServerConfig {
     std::filesystem::path keyFile;
     std::string store = "sqlite";
     std::string sqliteSync = "full";
+    // The Redis Cluster's nodes to start from ("host:port,host:port"), and whether a write is
+    // acknowledged only once a replica has it.
+    std::string redisNodes = "127.0.0.1:7000";
+    bool redisWait = true;
     unsigned threads = 4;
     // Threads that may wait on the store's commits; many commits waiting together share one
     // sync of the disk.

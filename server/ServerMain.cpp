@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <sstream>
 #include <memory>
 
 #include "auth/KeyFile.h"
@@ -13,6 +14,7 @@
 #include "http/RequestHandler.h"
 #include "rules/AccessRules.h"
 #include "store/MemoryStore.h"
+#include "store/RedisStore.h"
 #include "store/SqliteStore.h"
 
 namespace truco::server {
@@ -21,6 +23,15 @@ namespace {
 std::unique_ptr<Store> OpenStore(const ServerConfig& config) {
     if (config.store == "memory") {
         return std::make_unique<MemoryStore>();
+    }
+    if (config.store == "redis") {
+        RedisStore::Options options;
+        std::stringstream nodes(config.redisNodes);
+        for (std::string node; std::getline(nodes, node, ',');) {
+            options.nodes.push_back(node);
+        }
+        options.waitForReplica = config.redisWait;
+        return std::make_unique<RedisStore>(options);
     }
     SqliteStore::Options options;
     options.file = config.dataDir / "tree.sqlite3";

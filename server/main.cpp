@@ -47,7 +47,11 @@ int main(int argc, char** argv) {
     app.add_option("--threads", config.threads, "threads serving connections")
         ->check(CLI::Range(1u, 256u));
     app.add_option("--store", config.store, "where the tree is kept")
-        ->check(CLI::IsMember({"sqlite", "memory"}));
+        ->check(CLI::IsMember({"sqlite", "memory", "redis"}));
+    app.add_option("--redis-nodes", config.redisNodes,
+                   "with --store redis: host:port of cluster nodes, comma-separated");
+    app.add_option("--redis-wait", config.redisWait,
+                   "with --store redis: acknowledge a write once a replica has it (true/false)");
     app.add_option("--sqlite-sync", config.sqliteSync,
                    "full: every commit reaches the disk; normal: survives a crash of the process")
         ->check(CLI::IsMember({"full", "normal"}));

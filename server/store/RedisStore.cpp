@@ -1,0 +1,318 @@
+#include "store/RedisStore.h"
+
+#include <hiredis/hiredis.h>
+
+#include <map>
+#include <stdexcept>
+#include <thread>
+
+#include "store/TreeRows.h"
+
+namespace truco::server {
+namespace {
+
+constexpr char kJoin = '\x01';
+constexpr char kPastJoin = '\x02';
+constexpr char kInternalSpace = '\x02';
+// A row is kept as one member of its group's sorted set: its key, this byte, its value. Keys
+// hold no such byte, so members sort as their keys do and a key's member is found by range.
+constexpr char kValueMark = '\0';
+const std::string kIndexKey = "truco:groups";
+constexpr int kAttempts = 40;
+
+std::string Member(const std::string& key, const std::string& value) {
+    return key + kValueMark + value;
+}
+
+std::string Hex(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 0xF];
+    }
+    return hex;
+}
+
+bool IsOk(const RedisReply& reply) {
+    return reply && reply->type != REDIS_REPLY_ERROR;
+}
+
+std::size_t DepthOf(const std::string& rowKey) {
+    std::size_t depth = 0;
+    for (char c : rowKey) {
+        depth += c == kJoin ? 1 : 0;
+    }
+    return depth;
+}
+
+// Rooms/<kind>/<name> is a room; every other group is two keys deep.
+std::size_t GroupDepth(const std::string& rowKey) {
+    const std::size_t start = (!rowKey.empty() && rowKey[0] == kInternalSpace) ? 1 : 0;
+    const std::string rooms = std::string(1, kJoin) + "Rooms";
+    const bool isRooms =
+        rowKey.compare(start, rooms.size(), rooms) == 0 &&
+        (rowKey.size() == start + rooms.size() || rowKey[start + rooms.size()] == kJoin);
+    return isRooms && start == 0 ? 3 : 2;
+}
+
+void Pause() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+}  // namespace
+
+RedisStore::RedisStore(Options options)
+    : options_(std::move(options)),
+      cluster_(RedisCluster::Options{options_.nodes, options_.timeout}) {}
+
+std::string RedisStore::GroupOf(const std::string& rowKey) {
+    const std::size_t depth = GroupDepth(rowKey);
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < rowKey.size(); ++i) {
+        if (rowKey[i] == kJoin && ++seen == depth + 1) {
+            return rowKey.substr(0, i);
+        }
+    }
+    return rowKey;
+}
+
+std::string RedisStore::GroupKey(const std::string& group) {
+    return "truco:rows:{" + Hex(group) + "}";
+}
+
+void RedisStore::CheckOpen() const {
+    if (closed_) {
+        throw std::runtime_error("the Redis store is closed");
+    }
+}
+
+std::vector<std::string> RedisStore::GroupsUnder(const std::string& rowKey) {
+    if (DepthOf(rowKey) >= GroupDepth(rowKey)) {
+        return {GroupOf(rowKey)};
+    }
+    auto reply = cluster_.Command(
+        kIndexKey, {"ZRANGEBYLEX", kIndexKey, "[" + rowKey, "(" + rowKey + kPastJoin});
+    if (!IsOk(reply) || reply->type != REDIS_REPLY_ARRAY) {
+        throw std::runtime_error("the Redis cluster did not list the groups");
+    }
+    std::vector<std::string> groups;
+    for (std::size_t i = 0; i < reply->elements; ++i) {
+        groups.emplace_back(reply->element[i]->str, reply->element[i]->len);
+    }
+    return groups;
+}
+
+namespace {
+
+void ParseRows(const redisReply* reply, MapRows::Map& rows) {
+    for (std::size_t i = 0; i < reply->elements; ++i) {
+        const std::string member(reply->element[i]->str, reply->element[i]->len);
+        const auto mark = member.find(kValueMark);
+        if (mark != std::string::npos) {
+            rows[member.substr(0, mark)] = member.substr(mark + 1);
+        }
+    }
+}
+
+}  // namespace
+
+void RedisStore::LoadGroup(const std::string& group, MapRows::Map& rows) {
+    const std::string key = GroupKey(group);
+    auto reply = cluster_.Command(key, {"ZRANGE", key, "0", "-1"});
+    if (!IsOk(reply) || reply->type != REDIS_REPLY_ARRAY) {
+        throw std::runtime_error("the Redis cluster did not give a group's rows");
+    }
+    if (reply->elements == 0) {
+        Unindex(group);
+        return;
+    }
+    ParseRows(reply.get(), rows);
+}
+
+void RedisStore::Index(const std::string& group) {
+    auto reply = cluster_.Command(kIndexKey, {"ZADD", kIndexKey, "0", group});
+    if (!IsOk(reply)) {
+        throw std::runtime_error("the Redis cluster did not index a group");
+    }
+}
+
+void RedisStore::Unindex(const std::string& group) {
+    cluster_.Command(kIndexKey, {"ZREM", kIndexKey, group});
+    // A writer may have filled the group again since it was read empty: it stays listed then.
+    const std::string key = GroupKey(group);
+    auto exists = cluster_.Command(key, {"EXISTS", key});
+    if (IsOk(exists) && exists->type == REDIS_REPLY_INTEGER && exists->integer > 0) {
+        cluster_.Command(kIndexKey, {"ZADD", kIndexKey, "0", group});
+    }
+}
+
+MapRows::Map RedisStore::LoadRowsUnder(const std::string& rowKey) {
+    MapRows::Map rows;
+    for (const auto& group : GroupsUnder(rowKey)) {
+        LoadGroup(group, rows);
+    }
+    return rows;
+}
+
+std::optional<std::string> RedisStore::Read(const NodePath& path) {
+    CheckOpen();
+    auto rows = LoadRowsUnder(TreeRows::RowKey(path));
+    MapRows table(rows);
+    return TreeRows::Read(table, path);
+}
+
+std::vector<std::string> RedisStore::ChildKeys(const NodePath& path) {
+    CheckOpen();
+    auto rows = LoadRowsUnder(TreeRows::RowKey(path));
+    MapRows table(rows);
+    return TreeRows::ChildKeys(table, path);
+}
+
+CommitResult RedisStore::Commit(const WriteBatch& batch) {
+    CheckOpen();
+    std::set<std::string> groups;
+    for (const auto& condition : batch.conditions) {
+        for (auto& group : GroupsUnder(TreeRows::RowKey(condition.path))) {
+            groups.insert(std::move(group));
+        }
+    }
+    for (const auto& write : batch.writes) {
+        for (auto& group : GroupsUnder(TreeRows::RowKey(write.path))) {
+            groups.insert(std::move(group));
+        }
+    }
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (auto result = TryCommit(batch, groups)) {
+            return *result;
+        }
+        Pause();
+    }
+    throw std::runtime_error("a write kept meeting other writes or a moving slot");
+}
+
+// One try: watches every group the batch touches, checks and applies the batch on a copy of
+// their rows, and writes each group's changes in a transaction that fails if the group moved
+// on since it was watched. Nothing when the try must be repeated.
+std::optional<CommitResult> RedisStore::TryCommit(const WriteBatch& batch,
+                                                  std::set<std::string>& groups) {
+    std::map<std::string, RedisCluster::Lease> leases;
+    MapRows::Map before;
+    auto abandon = [&]() {
+        for (auto& [group, lease] : leases) {
+            lease.Command({"UNWATCH"});
+        }
+        cluster_.RefreshSlots();
+        return std::nullopt;
+    };
+    for (const auto& group : groups) {
+        const std::string key = GroupKey(group);
+        auto [it, added] = leases.emplace(group, cluster_.LeaseFor(RedisCluster::Slot(key)));
+        auto& lease = it->second;
+        auto watched = lease.Command({"WATCH", key});
+        if (!IsOk(watched)) {
+            return abandon();
+        }
+        auto reply = lease.Command({"ZRANGE", key, "0", "-1"});
+        if (!IsOk(reply) || reply->type != REDIS_REPLY_ARRAY) {
+            return abandon();
+        }
+        ParseRows(reply.get(), before);
+    }
+    MapRows::Map after = before;
+    MapRows table(after);
+    CommitResult result = TreeRows::Apply(table, batch);
+    if (!result.applied) {
+        for (auto& [group, lease] : leases) {
+            lease.Command({"UNWATCH"});
+        }
+        return result;
+    }
+    // The changes, group by group.
+    std::map<std::string, std::vector<std::vector<std::string>>> changes;
+    for (const auto& [key, value] : before) {
+        auto kept = after.find(key);
+        if (kept == after.end() || kept->second != value) {
+            const std::string group = GroupOf(key);
+            changes[group].push_back({"ZREM", GroupKey(group), Member(key, value)});
+        }
+    }
+    for (const auto& [key, value] : after) {
+        auto was = before.find(key);
+        if (was == before.end() || was->second != value) {
+            const std::string group = GroupOf(key);
+            changes[group].push_back({"ZADD", GroupKey(group), "0", Member(key, value)});
+        }
+    }
+    for (const auto& [group, commands] : changes) {
+        if (!groups.contains(group)) {
+            // The batch writes a group that was not watched: the next try watches it too.
+            groups.insert(group);
+            return abandon();
+        }
+    }
+    // A new group is listed before it is written, so that readers find it at once, and again
+    // after, in case a reader that saw it empty took it out of the list in between.
+    std::set<std::string> fresh;
+    for (const auto& [group, commands] : changes) {
+        if (before.lower_bound(group) == before.end() ||
+            GroupOf(before.lower_bound(group)->first) != group) {
+            fresh.insert(group);
+            Index(group);
+        }
+    }
+    std::vector<RedisCluster::Lease*> written;
+    for (auto& [group, lease] : leases) {
+        auto found = changes.find(group);
+        if (found == changes.end()) {
+            lease.Command({"UNWATCH"});
+            continue;
+        }
+        if (!IsOk(lease.Command({"MULTI"}))) {
+            return abandon();
+        }
+        for (const auto& command : found->second) {
+            lease.Command(command);
+        }
+        auto executed = lease.Command({"EXEC"});
+        if (!executed || executed->type != REDIS_REPLY_ARRAY) {
+            // Another writer came first, or the slot moved: nothing of this group was written.
+            if (written.empty()) {
+                return abandon();
+            }
+            throw std::runtime_error("a write over several groups was cut short");
+        }
+        written.push_back(&lease);
+    }
+    for (const auto& group : fresh) {
+        Index(group);
+    }
+    if (options_.waitForReplica) {
+        for (auto* lease : written) {
+            auto copied =
+                lease->Command({"WAIT", "1", std::to_string(options_.replicaTimeout.count())});
+            if (!IsOk(copied) || copied->type != REDIS_REPLY_INTEGER || copied->integer < 1) {
+                throw std::runtime_error("no replica took the write in time");
+            }
+        }
+    }
+    return result;
+}
+
+bool RedisStore::Healthy() {
+    if (closed_) {
+        return false;
+    }
+    try {
+        auto reply = cluster_.Command(kIndexKey, {"PING"});
+        return IsOk(reply);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void RedisStore::Close() {
+    closed_ = true;
+}
+
+}  // namespace truco::server

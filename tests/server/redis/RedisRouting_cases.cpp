@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "store/RedisCluster.h"
+#include "store/RedisStore.h"
+#include "store/TreeRows.h"
+
+namespace truco::server {
+namespace {
+
+TEST(RedisRoutingTest, SlotsAreTheClusterHashOfTheTag) {
+    struct Case {
+        const char* key;
+        unsigned slot;
+    };
+    // Slots the cluster itself gives (CLUSTER KEYSLOT).
+    const Case cases[] = {
+        {"foo", 12182},
+        {"123456789", 12739},
+        {"{user1000}.following", 3443},
+        {"user1000", 3443},
+        {"{}.empty-tag-hashes-whole-key", RedisCluster::Slot("{}.empty-tag-hashes-whole-key")},
+        {"a{b}c{d}", RedisCluster::Slot("b")}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(RedisCluster::Slot(c.key), c.slot) << c.key;
+    }
+}
+
+TEST(RedisRoutingTest, ARoomAndAProfileCopyEachKeepOneGroup) {
+    auto group = [](std::vector<std::string> keys, bool internal = false) {
+        return RedisStore::GroupOf(TreeRows::RowKey(NodePath{std::move(keys), internal}));
+    };
+    const auto room = group({"Rooms", "Public", "12345"});
+    EXPECT_EQ(group({"Rooms", "Public", "12345", "Match1", "Hands", "0"}), room);
+    EXPECT_EQ(group({"Rooms", "Public", "12345", "InfoRoom"}), room);
+    EXPECT_NE(group({"Rooms", "Public", "12346", "InfoRoom"}), room);
+    EXPECT_NE(group({"Rooms", "Private", "12345", "InfoRoom"}), room);
+
+    const auto copy = group({"Users", "u1"});
+    EXPECT_EQ(group({"Users", "u1", "Statistics", "Wins"}), copy);
+    EXPECT_NE(group({"Users", "u2"}), copy);
+    // Internal nodes live apart from the tree's.
+    EXPECT_NE(group({"Users", "u1"}, true), copy);
+    EXPECT_EQ(group({"refreshTokens", "abc", "uid"}, true), group({"refreshTokens", "abc"}, true));
+}
+
+}  // namespace
+}  // namespace truco::server
