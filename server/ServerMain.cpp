@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 #include <memory>
+#include <sstream>
 
 #include "auth/KeyFile.h"
 #include "auth/TokenSigner.h"
