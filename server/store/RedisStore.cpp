@@ -46,14 +46,13 @@ std::size_t DepthOf(const std::string& rowKey) {
     return depth;
 }
 
-// Rooms/<kind>/<name> is a room; every other group is two keys deep.
+// A room (under the rooms' root, whose name starts "Rooms", then its kind and its name) is three
+// keys deep; every other group is two.
 std::size_t GroupDepth(const std::string& rowKey) {
-    const std::size_t start = (!rowKey.empty() && rowKey[0] == kInternalSpace) ? 1 : 0;
-    const std::string rooms = std::string(1, kJoin) + "Rooms";
-    const bool isRooms =
-        rowKey.compare(start, rooms.size(), rooms) == 0 &&
-        (rowKey.size() == start + rooms.size() || rowKey[start + rooms.size()] == kJoin);
-    return isRooms && start == 0 ? 3 : 2;
+    if (rowKey.empty() || rowKey[0] == kInternalSpace) {
+        return 2;
+    }
+    return rowKey.compare(0, 6, std::string(1, kJoin) + "Rooms") == 0 ? 3 : 2;
 }
 
 void Pause() {

@@ -14,11 +14,11 @@
 namespace truco::server {
 
 // The tree on a Redis Cluster, shared by any number of servers. The rows (see TreeRows) are
-// grouped: a room's whole subtree (Rooms/<kind>/<name>) and every other node two keys below the
-// root (a profile copy, an account) keep their rows in one sorted set, whose hash tag puts it in
-// one slot, so a batch on one group is one transaction on one node (WATCH, then MULTI). An index
-// set lists the groups for reads above them; it may name a group that is gone, and such entries
-// are taken out when they are read. A batch over several groups is checked as a whole but
+// grouped: a room's whole subtree (<rooms' root>/<kind>/<name>) and every other node two keys
+// below the root (a profile copy, an account) keep their rows in one sorted set, whose hash tag
+// puts it in one slot, so a batch on one group is one transaction on one node (WATCH, then MULTI).
+// An index set lists the groups for reads above them; it may name a group that is gone, and such
+// entries are taken out when they are read. A batch over several groups is checked as a whole but
 // written group by group.
 class RedisStore final : public Store {
   public:

@@ -29,17 +29,17 @@ TEST(RedisRoutingTest, ARoomAndAProfileCopyEachKeepOneGroup) {
     auto group = [](std::vector<std::string> keys, bool internal = false) {
         return RedisStore::GroupOf(TreeRows::RowKey(NodePath{std::move(keys), internal}));
     };
-    const auto room = group({"Rooms", "Public", "12345"});
-    EXPECT_EQ(group({"Rooms", "Public", "12345", "Match1", "Hands", "0"}), room);
-    EXPECT_EQ(group({"Rooms", "Public", "12345", "InfoRoom"}), room);
-    EXPECT_NE(group({"Rooms", "Public", "12346", "InfoRoom"}), room);
-    EXPECT_NE(group({"Rooms", "Private", "12345", "InfoRoom"}), room);
+    const auto room = group({"RoomsTruco08082021", "Public", "12345"});
+    EXPECT_EQ(group({"RoomsTruco08082021", "Public", "12345", "Match1", "Hands", "0"}), room);
+    EXPECT_EQ(group({"RoomsTruco08082021", "Public", "12345", "InfoRoom"}), room);
+    EXPECT_NE(group({"RoomsTruco08082021", "Public", "12346", "InfoRoom"}), room);
+    EXPECT_NE(group({"RoomsTruco08082021", "Private", "12345", "InfoRoom"}), room);
 
-    const auto copy = group({"Users", "u1"});
-    EXPECT_EQ(group({"Users", "u1", "Statistics", "Wins"}), copy);
-    EXPECT_NE(group({"Users", "u2"}), copy);
+    const auto copy = group({"UsersTruco07032021", "u1"});
+    EXPECT_EQ(group({"UsersTruco07032021", "u1", "Statistics", "Wins"}), copy);
+    EXPECT_NE(group({"UsersTruco07032021", "u2"}), copy);
     // Internal nodes live apart from the tree's.
-    EXPECT_NE(group({"Users", "u1"}, true), copy);
+    EXPECT_NE(group({"UsersTruco07032021", "u1"}, true), copy);
     EXPECT_EQ(group({"refreshTokens", "abc", "uid"}, true), group({"refreshTokens", "abc"}, true));
 }
 
