@@ -32,6 +32,15 @@ void FirebaseController::Start() {
     instance = this;
     Db = std::make_unique<FirebaseGame>(_services.Connector, _services.Settings);
     Db->InitializeFB();
+    // A visit of the leaderboards starts when their scene loads, even if no fixed tick ran
+    // on the scene in between (one frame on the main menu can hold none).
+    _sceneListener = GetEngine().AddSceneLoadedListener(
+        [this](int scene) {
+            if (scene == UIView::SCENE_LEADERBOARDS && Db) {
+                ForgetLeaderboard();
+            }
+        },
+        this);
     if (UIView* view = View()) {
         view->SetOnlineSession(Db.get());
     }
@@ -42,6 +51,7 @@ void FirebaseController::OnDestroy() {
         return;
     }
     StopRoutines();
+    GetEngine().RemoveSceneLoadedListener(_sceneListener);
     if (UIView* view = View(); view != nullptr && view->OnlineSession() == Db.get()) {
         view->SetOnlineSession(nullptr);
     }

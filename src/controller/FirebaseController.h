@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,7 @@ class FirebaseController : public engine::Behaviour {
     bool _enableInitiliazeFB_FaultNet = false;
     bool _showleaderboard = false;
     bool _faultNet = false;
+    std::uint64_t _sceneListener = 0;
 };
 
 }  // namespace truco

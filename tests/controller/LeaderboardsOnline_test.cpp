@@ -26,13 +26,25 @@ class LeaderboardsOnline : public OnlineTest {
         network.Write(std::string(truco::FirebasePaths::NODE_USERS) + "/" + std::to_string(id),
                       user.ToJson());
     }
-    // From the main menu to the single-player board, as a player goes.
-    void OpenSingleBoard(Device& ana) {
+    // From the main menu to the single-player board, as a player goes. The copies arrive on
+    // the database's own thread, so the board is awaited rather than given a fixed time.
+    void OpenSingleBoard(Device& ana, const std::string& nameShown) {
         ana.Click("btnLeaderboard");
         Frames(0.5);
         ASSERT_EQ(ana.Scene(), UIView::SCENE_LEADERBOARDS);
         ana.Click("btnAbaSingle");
         Frames(2.5);
+        EXPECT_TRUE(FramesUntil([&] { return Shows(ana, nameShown); }));
+    }
+    static bool Shows(Device& device, const std::string& object, const std::string& text) {
+        try {
+            return device.TextOf(object) == text;
+        } catch (const std::exception&) {
+            return false;  // not drawn yet
+        }
+    }
+    bool Shows(Device& ana, const std::string& nameShown) {
+        return Shows(ana, "textName" + std::to_string(truco::DataUser::Load().Id()), nameShown);
     }
 };
 
@@ -51,7 +63,7 @@ TEST_F(LeaderboardsOnline, TheBoardsComeFromTheCopiesAndCarryTheNewName) {
     WriteCopy(102, 4, 3);  // Ana's wins, fewer matches: above her
     WriteCopy(103, 0, 7);  // no win: off the board
 
-    OpenSingleBoard(ana);
+    OpenSingleBoard(ana, "Ana");
     const std::string me = std::to_string(own.Id());
     ASSERT_EQ(ana.Object("Content").ChildCount(), 3u);
     EXPECT_EQ(ana.Object("ImgBackPosition101").Image()->sprite, "Others/trophy");
@@ -68,7 +80,7 @@ TEST_F(LeaderboardsOnline, TheBoardsComeFromTheCopiesAndCarryTheNewName) {
     EXPECT_EQ(ana.TextOf("textNamePlayer"), "Ana Beatriz");
     ana.engine.LoadScene(UIView::SCENE_MAIN_MENU);
     Frame();
-    OpenSingleBoard(ana);
+    OpenSingleBoard(ana, "Ana Beatriz");
     EXPECT_EQ(ana.TextOf("textName" + me), "Ana Beatriz");
 }
 
@@ -88,7 +100,7 @@ TEST_F(LeaderboardsOnline, NoCopiesYetIsShownAsAnEmptyBoardAndReadAgain) {
     // The empty answer was not taken as the last word: a copy written now arrives.
     WriteCopy(201, 2, 2);
     Frames(1.0);
-    EXPECT_EQ(ana.Object("Content").ChildCount(), 1u);
+    EXPECT_TRUE(FramesUntil([&] { return ana.Object("Content").ChildCount() == 1u; }));
     EXPECT_EQ(ana.TextOf("textLeaderboardMessage"), "");
 }
 
