@@ -196,6 +196,8 @@ class TableScreen final : public Screen {
   private:
     void UpdateTableTexts(bool singlePlayer);
     void UpdateStatusLine(Truco& game, GameClock::TimePoint startTime);
+    // Plays an animator state unless it is the one already set.
+    static void PlayOnce(engine::GameObject& object, const std::string& state);
     void UpdateSfxButton();
     // The match of the driver carried by obj, or nullptr outside the tables or before a match.
     Truco* GameOf(engine::GameObject* obj) const;

@@ -1,6 +1,7 @@
 // Dealing, the cards of the trick, whose turn it is and the small indicators of the table.
 #include <string>
 
+#include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "model/GameException.h"
@@ -124,14 +125,23 @@ void TableScreen::ShowWhoMustPlay(const Truco& game) {
     const int players = static_cast<int>(game.Players.size());
     for (int other = 0; other < players && other < Truco::PLAYERS; ++other) {
         const std::string prefix = "P" + std::to_string(other);
-        Find("img" + prefix).Play(prefix + (other == seat ? "_turn" : "_idle"));
+        PlayOnce(Find("img" + prefix), prefix + (other == seat ? "_turn" : "_idle"));
     }
 }
 
 void TableScreen::HideWhoMustPlay() {
     for (int seat = 0; seat < Truco::PLAYERS; ++seat) {
         const std::string prefix = "P" + std::to_string(seat);
-        Find("img" + prefix).Play(prefix + "_idle");
+        PlayOnce(Find("img" + prefix), prefix + "_idle");
+    }
+}
+
+// The drivers ask for the marker every frame; starting it again each time would keep the table
+// animating, and redrawing, while it waits for the person.
+void TableScreen::PlayOnce(engine::GameObject& object, const std::string& state) {
+    const engine::Animator* animator = object.Animator();
+    if (animator == nullptr || animator->CurrentState() != state) {
+        object.Play(state);
     }
 }
 
