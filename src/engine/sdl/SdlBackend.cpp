@@ -237,6 +237,8 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
     if (impl_->window == nullptr) {
         throw std::runtime_error(std::string("SDL cannot open a window: ") + SDL_GetError());
     }
+    // Below this the table's texts and buttons no longer fit.
+    SDL_SetWindowMinimumSize(impl_->window, SdlOptions::MIN_WIDTH, SdlOptions::MIN_HEIGHT);
     if (!options_.software) {
         impl_->renderer = SDL_CreateRenderer(impl_->window, -1,
                                              SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

@@ -11,6 +11,8 @@
 namespace engine {
 
 struct SdlOptions {
+    static constexpr int MIN_WIDTH = 640;
+    static constexpr int MIN_HEIGHT = 360;
     int width = 1280;
     int height = 720;
     std::string title = "Truco";
