@@ -2,6 +2,7 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -18,7 +19,7 @@ constexpr char kInternalSpace = '\x02';
 // hold no such byte, so members sort as their keys do and a key's member is found by range.
 constexpr char kValueMark = '\0';
 const std::string kIndexKey = "truco:groups";
-constexpr int kAttempts = 40;
+constexpr int kAttempts = 60;
 
 std::string Member(const std::string& key, const std::string& value) {
     return key + kValueMark + value;
@@ -55,8 +56,10 @@ std::size_t GroupDepth(const std::string& rowKey) {
     return rowKey.compare(0, 6, std::string(1, kJoin) + "Rooms") == 0 ? 3 : 2;
 }
 
-void Pause() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// A slot being moved or a replica taking over holds writes up for a moment: the waits grow so
+// that a few seconds are covered before a write is given up.
+void Pause(int attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10 * (attempt + 1), 100)));
 }
 
 }  // namespace
@@ -185,7 +188,7 @@ CommitResult RedisStore::Commit(const WriteBatch& batch) {
         if (auto result = TryCommit(batch, groups)) {
             return *result;
         }
-        Pause();
+        Pause(attempt);
     }
     throw std::runtime_error("a write kept meeting other writes or a moving slot");
 }
