@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <tuple>
@@ -226,6 +227,17 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
     : engine_(engine), options_(std::move(options)), impl_(std::make_unique<Impl>()) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
+    }
+    // Without a display SDL may fall back on a driver that draws nowhere: the game would run
+    // on unseen. Only an explicit request (SDL_VIDEODRIVER) may choose such a driver.
+    const std::string driver =
+        SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver.empty()) &&
+        (requested == nullptr || driver != requested)) {
+        SDL_Quit();
+        throw std::runtime_error("no display to open the window on (video driver \"" + driver +
+                                 "\"); set DISPLAY, or run with --headless");
     }
     if (TTF_Init() != 0) {
         throw std::runtime_error(std::string("SDL_ttf cannot start: ") + TTF_GetError());
