@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,21 +34,33 @@ unsigned short FreePort() {
     return ntohs(address.sin_port);
 }
 
+// Each node is tied to the test program: it gets SIGKILL when the program ends, however it
+// ends (a failed assertion, a crash, a time-out of the test runner), so no node outlives the
+// run. It keeps none of the program's other files open, so it holds no lock of the caller.
 pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& log) {
     std::vector<char*> argv;
     for (const auto& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
         throw std::runtime_error("cannot start " + args[0]);
+    }
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);  // the program ended before the line above took hold
+        }
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        ::close_range(3, ~0U, 0);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
     }
     return pid;
 }
@@ -77,38 +89,76 @@ RedisTestCluster::RedisTestCluster() {
               ("truco-redis-cluster-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
-    for (std::size_t i = 0; i < 6; ++i) {
-        StartNode(i);
+    try {
+        for (std::size_t i = 0; i < 6; ++i) {
+            StartNode(i);
+        }
+        FormCluster();
+        WaitForClusterOk();
+    } catch (...) {
+        Stop();
+        throw;
+    }
+}
+
+// Every node answers before the cluster is made of them. A node that could not open its port
+// (another program took it between the free-port check and the start) is started again on
+// other ports.
+void RedisTestCluster::FormCluster() {
+    for (std::size_t i = 0; i < pids_.size(); ++i) {
+        for (int attempt = 0;; ++attempt) {
+            if (Output("redis-cli -p " + std::to_string(ports_[i]) + " ping 2>/dev/null")
+                    .starts_with("PONG")) {
+                break;
+            }
+            int status = 0;
+            if (::waitpid(pids_[i], &status, WNOHANG) == pids_[i] || attempt == 100) {
+                if (attempt == 100) {
+                    ::kill(pids_[i], SIGKILL);
+                    ::waitpid(pids_[i], &status, 0);
+                }
+                RestartNode(i);
+                attempt = 0;
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     std::vector<std::string> create = {"redis-cli", "--cluster", "create"};
     for (const auto& node : nodes_) {
         create.push_back(node);
     }
     create.insert(create.end(), {"--cluster-replicas", "1", "--cluster-yes"});
-    // The nodes may still be opening their ports.
     for (int attempt = 0;; ++attempt) {
         if (Run(create, folder_ / "create.log") == 0) {
-            break;
+            return;
         }
-        if (attempt == 50) {
+        if (attempt == 100) {
             throw std::runtime_error("the test cluster did not form");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    WaitForClusterOk();
 }
 
 void RedisTestCluster::StartNode(std::size_t index) {
+    ports_.push_back(0);
+    nodes_.emplace_back();
+    pids_.push_back(0);
+    RestartNode(index);
+}
+
+void RedisTestCluster::RestartNode(std::size_t index) {
     const auto dir = folder_ / std::to_string(index);
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const unsigned short port = FreePort();
     unsigned short bus = FreePort();
     while (bus == port) {
         bus = FreePort();
     }
-    ports_.push_back(port);
-    nodes_.push_back("127.0.0.1:" + std::to_string(port));
-    pids_.push_back(Spawn({"redis-server",
+    ports_[index] = port;
+    nodes_[index] = "127.0.0.1:" + std::to_string(port);
+    pids_[index] = (Spawn({"redis-server",
                            "--port",
                            std::to_string(port),
                            "--bind",
@@ -165,13 +215,22 @@ void RedisTestCluster::WaitForClusterOk() {
 }
 
 RedisTestCluster::~RedisTestCluster() {
+    Stop();
+}
+
+void RedisTestCluster::Stop() {
     for (const auto pid : pids_) {
-        ::kill(pid, SIGTERM);
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+        }
     }
     for (const auto pid : pids_) {
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        if (pid > 0) {
+            ::waitpid(pid, &status, 0);
+        }
     }
+    pids_.clear();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }

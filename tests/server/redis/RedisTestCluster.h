@@ -25,7 +25,10 @@ class RedisTestCluster {
 
   private:
     void StartNode(std::size_t index);
+    void RestartNode(std::size_t index);
+    void FormCluster();
     void WaitForClusterOk();
+    void Stop();
 
     std::filesystem::path folder_;
     std::vector<unsigned short> ports_;
