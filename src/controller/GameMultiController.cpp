@@ -648,202 +648,143 @@ bool GameMultiController::SendHands() {
     return false;
 }
 
-bool GameMultiController::ReceiveTurnCard() {
+// One step of an exchange with the database: when no request is under way one is made and the
+// exchange pauses; once it has succeeded `take` takes the answer (false: not usable yet); a
+// failed or unusable answer is put back, so that the next step asks again.
+bool GameMultiController::Exchange(std::atomic<StatusCom>& status, const std::function<void()>& ask,
+                                   const std::function<bool()>& take) {
     if (CommunicationPaused())
         return false;
-    const StatusCom status = _db.ReceiveTurnCardCom;
-    if (IsWaitingRequest(status)) {
-        _db.ReceiveTurnCard(_room, _game);
+    const StatusCom now = status;
+    if (IsWaitingRequest(now)) {
+        ask();
         EnableCommunication();
         return false;
     }
-    const auto card = _db.ReceiveTurnCardString();
-    if (status == StatusCom::Success && card) {
-        _game.SetTurnCard(*card);
-        _db.SetReceiveTurnCardString(std::nullopt);
+    if (now == StatusCom::Success && take())
         return true;
-    }
-    _db.ReceiveTurnCardCom = StatusCom::StandBy;
+    status = StatusCom::StandBy;
     return false;
+}
+
+bool GameMultiController::ReceiveTurnCard() {
+    return Exchange(
+        _db.ReceiveTurnCardCom, [&] { _db.ReceiveTurnCard(_room, _game); },
+        [&] {
+            const auto card = _db.ReceiveTurnCardString();
+            if (!card)
+                return false;
+            _game.SetTurnCard(*card);
+            _db.SetReceiveTurnCardString(std::nullopt);
+            return true;
+        });
 }
 
 bool GameMultiController::ReceiveHand() {
-    if (CommunicationPaused())
-        return false;
-    const StatusCom status = _db.ReceiveHandCom;
-    if (IsWaitingRequest(status)) {
-        _db.ReceiveHand(_room, _myPosition, _game);
-        EnableCommunication();
-        return false;
-    }
-    const auto json = _db.ReceiveHandJson();
-    if (status == StatusCom::Success && json) {
-        Player& me = _game.LocalHuman();
-        me.ClearHand();
-        me.ReceiveCardMult(*json);
-        _db.SetReceiveHandJson(std::nullopt);
-        if (me.Hand().size() == Truco::CARD_PER_PLAYER)
-            return true;
-    }
-    _db.ReceiveHandCom = StatusCom::StandBy;
-    return false;
+    return Exchange(
+        _db.ReceiveHandCom, [&] { _db.ReceiveHand(_room, _myPosition, _game); },
+        [&] {
+            const auto json = _db.ReceiveHandJson();
+            if (!json)
+                return false;
+            Player& me = _game.LocalHuman();
+            me.ClearHand();
+            me.ReceiveCardMult(*json);
+            _db.SetReceiveHandJson(std::nullopt);
+            return me.Hand().size() == Truco::CARD_PER_PLAYER;
+        });
 }
 
 bool GameMultiController::ReceiveMyPartnerHand() {
-    if (CommunicationPaused())
-        return false;
-    const StatusCom status = _db.ReceiveHandCom;
-    if (IsWaitingRequest(status)) {
-        _db.ReceiveHand(_room, _partnerPosition, _game);
-        EnableCommunication();
-        return false;
-    }
-    const auto json = _db.ReceiveHandJson();
-    if (status == StatusCom::Success && json) {
-        Player& partner = _game.PlayerAtSeat(_partnerPosition);
-        partner.ClearHand();
-        partner.ReceiveCardMult(*json);
-        // A card shared with the local hand means the text was not the partner's hand.
-        bool shared = false;
-        for (const Card& mine : _game.LocalHuman().Hand()) {
-            for (const Card& theirs : partner.Hand())
-                shared = shared || (mine.Suit() == theirs.Suit() &&
-                                    mine.ValueOfOrder() == theirs.ValueOfOrder());
-        }
-        if (!shared) {
+    return Exchange(
+        _db.ReceiveHandCom, [&] { _db.ReceiveHand(_room, _partnerPosition, _game); },
+        [&] {
+            const auto json = _db.ReceiveHandJson();
+            if (!json)
+                return false;
+            Player& partner = _game.PlayerAtSeat(_partnerPosition);
+            partner.ClearHand();
+            partner.ReceiveCardMult(*json);
+            // A card shared with the local hand means the text was not the partner's hand.
+            for (const Card& mine : _game.LocalHuman().Hand()) {
+                for (const Card& theirs : partner.Hand()) {
+                    if (mine.Suit() == theirs.Suit() &&
+                        mine.ValueOfOrder() == theirs.ValueOfOrder())
+                        return false;
+                }
+            }
             _db.SetReceiveHandJson(std::nullopt);
             return true;
-        }
-    }
-    _db.ReceiveHandCom = StatusCom::StandBy;
-    return false;
+        });
 }
 
 bool GameMultiController::SendMyAnalyseHandEleven() {
-    if (CommunicationPaused())
-        return false;
     if (_game.LocalHuman().AnswerHandEleven == Player::HAND_ELEVEN_UNDECIDED)
         return false;
-    const StatusCom status = _db.SendAnalyseHandElevenCom;
-    if (IsWaitingRequest(status)) {
-        _db.SendAnalyseHandEleven(_room, _game, _myPosition);
-        EnableCommunication();
-        return false;
-    }
-    if (status == StatusCom::Success)
-        return true;
-    _db.SendAnalyseHandElevenCom = StatusCom::StandBy;
-    return false;
+    return Exchange(_db.SendAnalyseHandElevenCom,
+                    [&] { _db.SendAnalyseHandEleven(_room, _game, _myPosition); });
 }
 
 bool GameMultiController::ReceiveAnalyseHandEleven(int seat) {
     if (_db.ReceiveAnswersHandEleven()[static_cast<std::size_t>(seat)] >=
         FirebaseGame::HAND_ELEVEN_MIN_DECISION)
         return true;
-    if (CommunicationPaused())
-        return false;
-    const StatusCom status = _db.ReceiveAnalyseHandElevenCom;
-    if (IsWaitingRequest(status)) {
-        _db.ReceiveAnalyseHandEleven(_room, seat, _game);
-        EnableCommunication();
-        return false;
-    }
-    if (status == StatusCom::Success)
-        return true;
-    _db.ReceiveAnalyseHandElevenCom = StatusCom::StandBy;
-    return false;
+    return Exchange(_db.ReceiveAnalyseHandElevenCom,
+                    [&] { _db.ReceiveAnalyseHandEleven(_room, seat, _game); });
 }
 
 bool GameMultiController::SendMyRequestTruco() {
-    if (CommunicationPaused())
-        return false;
-    const StatusCom status = _db.SendMyPlayedCom;
-    if (IsWaitingRequest(status)) {
-        _db.SendMyPlayed(_room, _game, PlayedFirebase(true, _myPosition));
-        EnableCommunication();
-        return false;
-    }
-    if (status == StatusCom::Success)
-        return true;
-    _db.SendMyPlayedCom = StatusCom::StandBy;
-    return false;
+    return Exchange(_db.SendMyPlayedCom,
+                    [&] { _db.SendMyPlayed(_room, _game, PlayedFirebase(true, _myPosition)); });
 }
 
 bool GameMultiController::SendMyPlayed() {
-    if (CommunicationPaused())
-        return false;
-    const StatusCom status = _db.SendMyPlayedCom;
-    if (IsWaitingRequest(status)) {
+    return Exchange(_db.SendMyPlayedCom, [&] {
         _db.SendMyPlayed(_room, _game,
                          PlayedFirebase(_game.CurrentRound - 1, *_cardPlayedLocal, _myPosition));
-        EnableCommunication();
-        return false;
-    }
-    if (status == StatusCom::Success)
-        return true;
-    _db.SendMyPlayedCom = StatusCom::StandBy;
-    return false;
+    });
 }
 
 bool GameMultiController::ReceivePlayed() {
-    if (CommunicationPaused())
-        return false;
-    const StatusCom status = _db.ReceivePlayedOthersCom;
-    if (IsWaitingRequest(status)) {
-        _db.SetPlayedOthers(std::nullopt);
-        _auxReceivePlayed = _game.IsTruco ? false : !_auxReceivePlayed;
-        _db.ReceivePlayedOthers(_room, _game, _game.RoundInPlay().CurrentPlayer, _auxReceivePlayed);
-        EnableCommunication();
-        return false;
-    }
-    if (status == StatusCom::Success) {
-        _playedOthers = _db.TakePlayedOthers();
-        if (_playedOthers)
-            return true;
-    }
-    _db.ReceivePlayedOthersCom = StatusCom::StandBy;
-    return false;
+    return Exchange(
+        _db.ReceivePlayedOthersCom,
+        [&] {
+            _db.SetPlayedOthers(std::nullopt);
+            _auxReceivePlayed = _game.IsTruco ? false : !_auxReceivePlayed;
+            _db.ReceivePlayedOthers(_room, _game, _game.RoundInPlay().CurrentPlayer,
+                                    _auxReceivePlayed);
+        },
+        [&] {
+            _playedOthers = _db.TakePlayedOthers();
+            return _playedOthers.has_value();
+        });
 }
 
 bool GameMultiController::SendMyAnswer(int answer, int counter) {
-    if (CommunicationPaused())
-        return false;
-    const StatusCom status = _db.SendMyAnswerAboutTrucoCom;
-    if (IsWaitingRequest(status)) {
+    return Exchange(_db.SendMyAnswerAboutTrucoCom, [&] {
         _db.SendMyAnswerAboutTruco(_room, _game, PlayedFirebase(answer, _myPosition, counter));
-        EnableCommunication();
-        return false;
-    }
-    if (status == StatusCom::Success)
-        return true;
-    _db.SendMyAnswerAboutTrucoCom = StatusCom::StandBy;
-    return false;
+    });
 }
 
 bool GameMultiController::ReceiveOthersRequestOrAnswer(int seat) {
-    if (CommunicationPaused())
-        return false;
-    const StatusCom status = _db.ReceiveRequestOrAnswerAboutTrucoCom;
-    if (IsWaitingRequest(status)) {
-        _db.SetAnswerOthers(std::nullopt);
-        _db.ReceiveRequestOrAnswerAboutTruco(_room, _game, _countAnswers);
-        EnableCommunication();
-        return false;
-    }
-    if (status == StatusCom::Success) {
-        auto answer = _db.TakeAnswerOthers();
-        // Only the answer of the seat that must answer, and a raise only where one is allowed.
-        const bool usable =
-            answer && answer->myCard == PlayedFirebase::NO_CARD && answer->myPosition == seat &&
-            answer->myCounter == _countAnswers && answer->myAnswerTruco >= 0 &&
-            (answer->myAnswerTruco != Human::ANSWER_RAISE || Stake::CanRaise(_game.ValueMatch));
-        if (usable) {
-            _answerOthers = answer;
-            return true;
-        }
-    }
-    _db.ReceiveRequestOrAnswerAboutTrucoCom = StatusCom::StandBy;
-    return false;
+    return Exchange(
+        _db.ReceiveRequestOrAnswerAboutTrucoCom,
+        [&] {
+            _db.SetAnswerOthers(std::nullopt);
+            _db.ReceiveRequestOrAnswerAboutTruco(_room, _game, _countAnswers);
+        },
+        [&] {
+            auto answer = _db.TakeAnswerOthers();
+            // Only the answer of the seat that must answer, and a raise only where one is
+            // allowed.
+            const bool usable =
+                answer && answer->myCard == PlayedFirebase::NO_CARD && answer->myPosition == seat &&
+                answer->myCounter == _countAnswers && answer->myAnswerTruco >= 0 &&
+                (answer->myAnswerTruco != Human::ANSWER_RAISE || Stake::CanRaise(_game.ValueMatch));
+            if (usable)
+                _answerOthers = answer;
+            return usable;
+        });
 }
 
 // ---- Repeats and alerts --------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "model/MatchStepper.h"
 #include "model/SeatDecisions.h"
 #include "model/Status.h"
+#include "model/StatusCom.h"
 #include "model/Truco.h"
 #include "online/PlayedFirebase.h"
 #include "online/Room.h"
@@ -141,6 +142,9 @@ class GameMultiController final : public SeatDecisions {
     void ForgetOwnWrite();
     bool CommunicationPaused();
     void EnableCommunication();
+    bool Exchange(
+        std::atomic<StatusCom>& status, const std::function<void()>& ask,
+        const std::function<bool()>& take = [] { return true; });
     bool SendHands();
     bool ReceiveTurnCard();
     bool ReceiveHand();
