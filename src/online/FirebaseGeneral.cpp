@@ -270,6 +270,24 @@ void FirebaseGeneral::CreateRoom(truco::Room room, int price) {
         }));
 }
 
+// Stores the record of a room just made, only where no room of its name is stored yet: a
+// room of another device is never written over.
+void FirebaseGeneral::WriteNewRoom(std::shared_ptr<RealtimeDatabase> database, truco::Room room,
+                                   RoomTransaction::Done done) {
+    Defer([database = std::move(database), room = std::move(room), done = std::move(done)] {
+        const std::string path = FirebasePaths::InfoRoom(room.Type, room.Name);
+        RoomTransaction::Run(
+            database, path, RoomTransaction::State{}, "0",
+            [room](RoomTransaction::State& state) {
+                if (state.Exists)
+                    return RoomTransaction::Verdict::Stop;
+                state.Record = room;
+                return RoomTransaction::Verdict::Write;
+            },
+            done);
+    });
+}
+
 void FirebaseGeneral::CreatePrivateLocked(truco::Room room,
                                           std::shared_ptr<RealtimeDatabase> database) {
     auto done = Guard<const RoomTransaction::Result&>(
@@ -290,18 +308,7 @@ void FirebaseGeneral::CreatePrivateLocked(truco::Room room,
                     return;
             }
         });
-    Defer([database, room = std::move(room), done] {
-        const std::string path = FirebasePaths::InfoRoom(room.Type, room.Name);
-        RoomTransaction::Run(
-            database, path, RoomTransaction::State{}, "0",
-            [room](RoomTransaction::State& state) {
-                if (state.Exists)
-                    return RoomTransaction::Verdict::Stop;
-                state.Record = room;
-                return RoomTransaction::Verdict::Write;
-            },
-            done);
-    });
+    WriteNewRoom(std::move(database), std::move(room), std::move(done));
 }
 
 void FirebaseGeneral::CreatePublicRoom(const User& user) {
@@ -348,18 +355,7 @@ void FirebaseGeneral::CreatePublicLocked(truco::Room room,
                     return;
             }
         });
-    Defer([database, room = std::move(room), done] {
-        const std::string path = FirebasePaths::InfoRoom(room.Type, room.Name);
-        RoomTransaction::Run(
-            database, path, RoomTransaction::State{}, "0",
-            [room](RoomTransaction::State& state) {
-                if (state.Exists)
-                    return RoomTransaction::Verdict::Stop;
-                state.Record = room;
-                return RoomTransaction::Verdict::Write;
-            },
-            done);
-    });
+    WriteNewRoom(std::move(database), std::move(room), std::move(done));
 }
 
 void FirebaseGeneral::JoinPrivateRoom(const std::string& nameRoom, const std::string& password,

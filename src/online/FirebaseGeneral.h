@@ -222,6 +222,8 @@ class FirebaseGeneral {
                         std::optional<std::string> verifiedHash);
     void JoinWrittenLocked(const RoomTransaction::Result& result, JoinKind kind);
     void CreatePrivateLocked(truco::Room room, std::shared_ptr<RealtimeDatabase> database);
+    void WriteNewRoom(std::shared_ptr<RealtimeDatabase> database, truco::Room room,
+                      RoomTransaction::Done done);
     void CreatePublicLocked(truco::Room room, std::shared_ptr<RealtimeDatabase> database,
                             int drawsLeft);
     void LeftLocked(const RoomTransaction::Result& result);
