@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "HttpTestClient.h"
 #include "auth/TokenSigner.h"
@@ -319,7 +320,16 @@ TEST(OperationsTest, HealthAndMetricsAnswerWithoutAToken) {
     c.SignUp();
     c.Get("/RoomsTruco08082021.json");
     c.Get("/Elsewhere.json");
-    const auto metrics = c.Send("GET", "/metrics");
+    // The server counts a connection as closed once it has read the end of it: the start-up
+    // check's connections may still be open for a moment, so the count is read until it is
+    // down to this client's own.
+    auto metrics = c.Send("GET", "/metrics");
+    for (int attempt = 0; attempt < 100 &&
+                          metrics.body.find("truco_db_open_connections 1\n") == std::string::npos;
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        metrics = c.Send("GET", "/metrics");
+    }
     EXPECT_EQ(metrics.status, 200);
     for (const char* line :
          {"truco_db_requests_total{route=\"tree_get\",status=\"200\"} 1",
