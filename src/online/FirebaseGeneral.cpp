@@ -499,35 +499,44 @@ void FirebaseGeneral::JoinWrittenLocked(const RoomTransaction::Result& result, J
     MyPosition = 0;
 }
 
-void FirebaseGeneral::UpdateStatusRoom() {
+// Reads the record of the room this device holds and keeps it, if the device still holds that
+// room when the answer comes; then runs `afterwards` under the session's lock.
+void FirebaseGeneral::ReadHeldRoom(std::function<void()> afterwards) {
     std::optional<RoomKey> key;
     RunLocked([&] { key = HeldKeyLocked(); });
     const auto database = DbRef();
     if (!key || !database)
         return;
-    database->GetValue(FirebasePaths::InfoRoom(key->Type, key->Name),
-                       GuardDb([this, key = *key](const DbOutcome& outcome) {
-                           if (!outcome.IsCompleted() || !_heldKey || _heldKey->Name != key.Name ||
-                               _heldKey->Type != key.Type)
-                               return;
-                           KeepReadRoomLocked(key, outcome);
-                           if (_room) {
-                               // A joiner moves down when somebody before him leaves.
-                               if ((JoinPrivate || JoinPublic) && _me) {
-                                   if (const auto seat = _room->SeatOf(_me->Id))
-                                       MyPosition = *seat;
-                               }
-                               return;
-                           }
-                           if (++Attempt >= ATTEMPTS_ROOM_GONE) {
-                               JoinPublic = false;
-                               CreatedRoom = false;
-                               JoinPrivate = false;
-                               _message = Translate::MsgFBNoMoreRoom();
-                               _lobbyReset = true;
-                               Attempt = 0;
-                           }
-                       }));
+    database->GetValue(
+        FirebasePaths::InfoRoom(key->Type, key->Name),
+        GuardDb([this, key = *key, afterwards = std::move(afterwards)](const DbOutcome& outcome) {
+            if (!outcome.IsCompleted() || !_heldKey || _heldKey->Name != key.Name ||
+                _heldKey->Type != key.Type)
+                return;
+            KeepReadRoomLocked(key, outcome);
+            afterwards();
+        }));
+}
+
+void FirebaseGeneral::UpdateStatusRoom() {
+    ReadHeldRoom([this] {
+        if (_room) {
+            // A joiner moves down when somebody before him leaves.
+            if ((JoinPrivate || JoinPublic) && _me) {
+                if (const auto seat = _room->SeatOf(_me->Id))
+                    MyPosition = *seat;
+            }
+            return;
+        }
+        if (++Attempt >= ATTEMPTS_ROOM_GONE) {
+            JoinPublic = false;
+            CreatedRoom = false;
+            JoinPrivate = false;
+            _message = Translate::MsgFBNoMoreRoom();
+            _lobbyReset = true;
+            Attempt = 0;
+        }
+    });
 }
 
 void FirebaseGeneral::KeepReadRoomLocked(const RoomKey& key, const DbOutcome& outcome) {
@@ -693,18 +702,7 @@ void FirebaseGeneral::DeleteOldRooms() {
 }
 
 void FirebaseGeneral::CheckRoomInGame() {
-    std::optional<RoomKey> key;
-    RunLocked([&] { key = HeldKeyLocked(); });
-    const auto database = DbRef();
-    if (!key || !database)
-        return;
-    database->GetValue(FirebasePaths::InfoRoom(key->Type, key->Name),
-                       GuardDb([this, key = *key](const DbOutcome& outcome) {
-                           if (!outcome.IsCompleted() || !_heldKey || _heldKey->Name != key.Name ||
-                               _heldKey->Type != key.Type)
-                               return;
-                           KeepReadRoomLocked(key, outcome);
-                       }));
+    ReadHeldRoom([] {});
 }
 
 void FirebaseGeneral::GetOutRoomInGame() {

@@ -228,6 +228,7 @@ class FirebaseGeneral {
                             int drawsLeft);
     void LeftLocked(const RoomTransaction::Result& result);
     void RoomsReadLocked(const RoomsRead& read);
+    void ReadHeldRoom(std::function<void()> afterwards);
     void KeepReadRoomLocked(const RoomKey& key, const DbOutcome& outcome);
     std::optional<RoomKey> HeldKeyLocked() const;
 
