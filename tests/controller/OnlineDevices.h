@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "SilentClips.h"
 #include "app/GameBehaviours.h"
 #include "controller/FirebaseController.h"
 #include "controller/SfxController.h"
@@ -103,16 +104,7 @@ class Device {
           screen(engine),
           client(network.NewClient()),
           profile(std::move(ownProfile)) {
-        engine.Clips().SetClipProvider(truco::SfxController::CLIP_COUNT, [](int) {
-            engine::AudioClip clip;
-            clip.samples.assign(8820, 0);
-            return std::optional<engine::AudioClip>(clip);
-        });
-        engine.Clips().SetMusicProvider([](std::string_view) {
-            engine::AudioClip clip;
-            clip.samples.assign(44100, 0);
-            return std::optional<engine::AudioClip>(clip);
-        });
+        testkit::UseSilentClips(engine);
         truco::UIViewServices services;
         services.Settings = &settings;
         services.OpenUrl = [](const std::string&) { return true; };

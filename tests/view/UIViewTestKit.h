@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SilentClips.h"
 #include "app/GameBehaviours.h"
 #include "controller/AdsController.h"
 #include "controller/GameController.h"
@@ -39,18 +40,7 @@ class GameRun {
           engine(TRUCO_RESOURCES_DIR,
                  engine::FrameClock::Virtual(std::chrono::system_clock::time_point{})),
           screen(engine) {
-        // Silent effects of a fifth of a second and a silent second of music stand in for the
-        // generated sounds: the tests look at which clip plays, not at how it sounds.
-        engine.Clips().SetClipProvider(truco::SfxController::CLIP_COUNT, [](int) {
-            engine::AudioClip clip;
-            clip.samples.assign(8820, 0);
-            return std::optional<engine::AudioClip>(clip);
-        });
-        engine.Clips().SetMusicProvider([](std::string_view) {
-            engine::AudioClip clip;
-            clip.samples.assign(44100, 0);
-            return std::optional<engine::AudioClip>(clip);
-        });
+        testkit::UseSilentClips(engine);
         truco::UIViewServices services;
         services.Settings = &settings;
         services.CacheDir = cacheDir;
