@@ -211,6 +211,11 @@ void RedisCluster::RefreshSlots() {
 }
 
 RedisReply RedisCluster::Command(const std::string& key, const std::vector<std::string>& args) {
+    return Command(key, args, nullptr);
+}
+
+RedisReply RedisCluster::Command(const std::string& key, const std::vector<std::string>& args,
+                                 const std::function<void(Lease&)>& then) {
     const unsigned slot = Slot(key);
     std::string node = NodeOf(slot);
     bool asking = false;
@@ -244,6 +249,9 @@ RedisReply RedisCluster::Command(const std::string& key, const std::vector<std::
             RefreshSlots();
             node = NodeOf(slot);
             continue;
+        }
+        if (then) {
+            then(lease);
         }
         return reply;
     }

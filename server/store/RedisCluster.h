@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -59,6 +60,10 @@ class RedisCluster {
     // Runs one command on the node of the key's slot, following redirections; throws when the
     // cluster cannot be reached or keeps redirecting.
     RedisReply Command(const std::string& key, const std::vector<std::string>& args);
+    // The same, then `then` on the connection that answered, before it serves anything else
+    // (a WAIT counts the replicas that have its own connection's writes).
+    RedisReply Command(const std::string& key, const std::vector<std::string>& args,
+                       const std::function<void(Lease&)>& then);
     // A connection to the node that serves the slot now.
     Lease LeaseFor(unsigned slot);
     Lease LeaseNode(const std::string& node);

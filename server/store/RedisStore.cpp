@@ -62,6 +62,50 @@ void Pause(int attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10 * (attempt + 1), 100)));
 }
 
+bool IsAsk(const RedisReply& reply) {
+    return reply && reply->type == REDIS_REPLY_ERROR &&
+           std::string_view(reply->str, reply->len).starts_with("ASK ");
+}
+
+// A group's key watched on the node that has it: its slot's owner, or, while an operator moves
+// the slot, the node it moves to once the key is there. The owner then answers ASK, and the
+// target serves the key only to a command that follows ASKING (a transaction keeps that from
+// MULTI to EXEC).
+class WatchedGroup {
+  public:
+    explicit WatchedGroup(RedisCluster::Lease lease) : lease_(std::move(lease)) {}
+
+    // WATCH, following the key to the slot's target when its owner answers ASK.
+    bool Watch(RedisCluster& cluster, const std::string& key) {
+        auto watched = lease_->Command({"WATCH", key});
+        if (IsAsk(watched)) {
+            const std::string text(watched->str, watched->len);
+            lease_.reset();
+            lease_.emplace(cluster.LeaseNode(text.substr(text.rfind(' ') + 1)));
+            asking_ = true;
+            watched = Send({"WATCH", key});
+        }
+        return IsOk(watched);
+    }
+    // A command on the key, or MULTI.
+    RedisReply Send(const std::vector<std::string>& args) {
+        if (asking_) {
+            lease_->Command({"ASKING"});
+        }
+        return lease_->Command(args);
+    }
+    RedisCluster::Lease& Lease() { return *lease_; }
+
+  private:
+    std::optional<RedisCluster::Lease> lease_;
+    bool asking_ = false;
+};
+
+bool ReplicaCopied(RedisCluster::Lease& lease, std::chrono::milliseconds timeout) {
+    auto copied = lease.Command({"WAIT", "1", std::to_string(timeout.count())});
+    return IsOk(copied) && copied->type == REDIS_REPLY_INTEGER && copied->integer >= 1;
+}
+
 }  // namespace
 
 RedisStore::RedisStore(Options options)
@@ -81,6 +125,10 @@ std::string RedisStore::GroupOf(const std::string& rowKey) {
 
 std::string RedisStore::GroupKey(const std::string& group) {
     return "truco:rows:{" + Hex(group) + "}";
+}
+
+const std::string& RedisStore::IndexKey() {
+    return kIndexKey;
 }
 
 void RedisStore::CheckOpen() const {
@@ -132,10 +180,19 @@ void RedisStore::LoadGroup(const std::string& group, MapRows::Map& rows) {
     ParseRows(reply.get(), rows);
 }
 
+// The list of groups is written as durably as the groups: a group that its replica has but the
+// list's replica has not would vanish from the reads above it with the list's primary.
 void RedisStore::Index(const std::string& group) {
-    auto reply = cluster_.Command(kIndexKey, {"ZADD", kIndexKey, "0", group});
+    bool copied = !options_.waitForReplica;
+    auto reply = cluster_.Command(kIndexKey, {"ZADD", kIndexKey, "0", group},
+                                  [&](RedisCluster::Lease& lease) {
+                                      copied = ReplicaCopied(lease, options_.replicaTimeout);
+                                  });
     if (!IsOk(reply)) {
         throw std::runtime_error("the Redis cluster did not index a group");
+    }
+    if (!copied) {
+        throw std::runtime_error("no replica took the list of groups in time");
     }
 }
 
@@ -198,24 +255,27 @@ CommitResult RedisStore::Commit(const WriteBatch& batch) {
 // on since it was watched. Nothing when the try must be repeated.
 std::optional<CommitResult> RedisStore::TryCommit(const WriteBatch& batch,
                                                   std::set<std::string>& groups) {
-    std::map<std::string, RedisCluster::Lease> leases;
+    std::map<std::string, WatchedGroup> leases;
     MapRows::Map before;
-    auto abandon = [&]() {
-        for (auto& [group, lease] : leases) {
-            lease.Command({"UNWATCH"});
+    auto unwatch = [&]() {
+        for (auto& [group, watched] : leases) {
+            watched.Lease().Command({"UNWATCH"});
         }
+    };
+    auto abandon = [&]() {
+        unwatch();
         cluster_.RefreshSlots();
         return std::nullopt;
     };
     for (const auto& group : groups) {
         const std::string key = GroupKey(group);
-        auto [it, added] = leases.emplace(group, cluster_.LeaseFor(RedisCluster::Slot(key)));
-        auto& lease = it->second;
-        auto watched = lease.Command({"WATCH", key});
-        if (!IsOk(watched)) {
+        auto [it, added] =
+            leases.emplace(group, WatchedGroup(cluster_.LeaseFor(RedisCluster::Slot(key))));
+        auto& watched = it->second;
+        if (!watched.Watch(cluster_, key)) {
             return abandon();
         }
-        auto reply = lease.Command({"ZRANGE", key, "0", "-1"});
+        auto reply = watched.Send({"ZRANGE", key, "0", "-1"});
         if (!IsOk(reply) || reply->type != REDIS_REPLY_ARRAY) {
             return abandon();
         }
@@ -225,9 +285,7 @@ std::optional<CommitResult> RedisStore::TryCommit(const WriteBatch& batch,
     MapRows table(after);
     CommitResult result = TreeRows::Apply(table, batch);
     if (!result.applied) {
-        for (auto& [group, lease] : leases) {
-            lease.Command({"UNWATCH"});
-        }
+        unwatch();
         return result;
     }
     // The changes, group by group.
@@ -256,27 +314,32 @@ std::optional<CommitResult> RedisStore::TryCommit(const WriteBatch& batch,
     // A new group is listed before it is written, so that readers find it at once, and again
     // after, in case a reader that saw it empty took it out of the list in between.
     std::set<std::string> fresh;
-    for (const auto& [group, commands] : changes) {
-        if (before.lower_bound(group) == before.end() ||
-            GroupOf(before.lower_bound(group)->first) != group) {
-            fresh.insert(group);
-            Index(group);
+    try {
+        for (const auto& [group, commands] : changes) {
+            if (before.lower_bound(group) == before.end() ||
+                GroupOf(before.lower_bound(group)->first) != group) {
+                fresh.insert(group);
+                Index(group);
+            }
         }
+    } catch (const std::exception&) {
+        unwatch();
+        throw;
     }
     std::vector<RedisCluster::Lease*> written;
-    for (auto& [group, lease] : leases) {
+    for (auto& [group, watched] : leases) {
         auto found = changes.find(group);
         if (found == changes.end()) {
-            lease.Command({"UNWATCH"});
+            watched.Lease().Command({"UNWATCH"});
             continue;
         }
-        if (!IsOk(lease.Command({"MULTI"}))) {
+        if (!IsOk(watched.Send({"MULTI"}))) {
             return abandon();
         }
         for (const auto& command : found->second) {
-            lease.Command(command);
+            watched.Lease().Command(command);
         }
-        auto executed = lease.Command({"EXEC"});
+        auto executed = watched.Lease().Command({"EXEC"});
         if (!executed || executed->type != REDIS_REPLY_ARRAY) {
             // Another writer came first, or the slot moved: nothing of this group was written.
             if (written.empty()) {
@@ -284,16 +347,14 @@ std::optional<CommitResult> RedisStore::TryCommit(const WriteBatch& batch,
             }
             throw std::runtime_error("a write over several groups was cut short");
         }
-        written.push_back(&lease);
+        written.push_back(&watched.Lease());
     }
     for (const auto& group : fresh) {
         Index(group);
     }
     if (options_.waitForReplica) {
         for (auto* lease : written) {
-            auto copied =
-                lease->Command({"WAIT", "1", std::to_string(options_.replicaTimeout.count())});
-            if (!IsOk(copied) || copied->type != REDIS_REPLY_INTEGER || copied->integer < 1) {
+            if (!ReplicaCopied(*lease, options_.replicaTimeout)) {
                 throw std::runtime_error("no replica took the write in time");
             }
         }

@@ -43,6 +43,8 @@ class RedisStore final : public Store {
     static std::string GroupOf(const std::string& rowKey);
     // The sorted set that keeps a group's rows.
     static std::string GroupKey(const std::string& group);
+    // The sorted set that lists the groups.
+    static const std::string& IndexKey();
 
   private:
     void CheckOpen() const;

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-#include <hiredis/hiredis.h>
 
 #include <algorithm>
 #include <atomic>
-#include <sstream>
 #include <thread>
 
+#include "server/redis/RedisClusterAdmin.h"
 #include "server/redis/RedisTestCluster.h"
 
 #include "store/RedisCluster.h"
@@ -57,78 +56,10 @@ TEST(RedisRoutingTest, ARoomAndAProfileCopyEachKeepOneGroup) {
 namespace truco::server {
 namespace {
 
-struct ClusterNode {
-    std::string id;
-    std::string address;
-    bool primary = false;
-};
-
-std::vector<ClusterNode> Nodes(RedisCluster& cluster, const std::string& anyNode) {
-    auto lease = cluster.LeaseNode(anyNode);
-    auto reply = lease.Command({"CLUSTER", "NODES"});
-    std::vector<ClusterNode> nodes;
-    std::istringstream lines(std::string(reply->str, reply->len));
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream fields(line);
-        ClusterNode node;
-        std::string flags;
-        fields >> node.id >> node.address >> flags;
-        node.address = node.address.substr(0, node.address.find('@'));
-        node.primary = flags.find("master") != std::string::npos;
-        nodes.push_back(node);
-    }
-    return nodes;
-}
-
-std::string Text(const RedisReply& reply) {
-    return reply && reply->str != nullptr ? std::string(reply->str, reply->len) : "(none)";
-}
-
-// Moves one slot, with its keys, from its primary to another, as an operator's resharding does.
-void MoveSlot(RedisCluster& cluster, unsigned slot, const std::string& anyNode) {
-    const auto nodes = Nodes(cluster, anyNode);
-    const std::string key = std::to_string(slot);
-    std::string owner;
-    {
-        auto lease = cluster.LeaseFor(slot);
-        owner = lease.Node();
-    }
-    const auto source = std::find_if(nodes.begin(), nodes.end(),
-                                     [&](const ClusterNode& n) { return n.address == owner; });
-    const auto target = std::find_if(nodes.begin(), nodes.end(), [&](const ClusterNode& n) {
-        return n.primary && n.address != owner;
-    });
-    ASSERT_NE(source, nodes.end());
-    ASSERT_NE(target, nodes.end());
-    auto to = cluster.LeaseNode(target->address);
-    auto from = cluster.LeaseNode(source->address);
-    EXPECT_EQ(Text(to.Command({"CLUSTER", "SETSLOT", key, "IMPORTING", source->id})), "OK");
-    EXPECT_EQ(Text(from.Command({"CLUSTER", "SETSLOT", key, "MIGRATING", target->id})), "OK");
-    const auto colon = target->address.rfind(':');
-    while (true) {
-        auto keys = from.Command({"CLUSTER", "GETKEYSINSLOT", key, "100"});
-        if (!keys || keys->elements == 0) {
-            break;
-        }
-        for (std::size_t i = 0; i < keys->elements; ++i) {
-            const std::string name(keys->element[i]->str, keys->element[i]->len);
-            auto moved = from.Command({"MIGRATE", target->address.substr(0, colon),
-                                       target->address.substr(colon + 1), name, "0", "5000"});
-            EXPECT_TRUE(Text(moved) == "OK" || Text(moved) == "NOKEY") << Text(moved);
-        }
-    }
-    for (const auto& node : nodes) {
-        if (node.primary) {
-            auto lease = cluster.LeaseNode(node.address);
-            lease.Command({"CLUSTER", "SETSLOT", key, "NODE", target->id});
-        }
-    }
-}
-
 TEST(RedisClusterTest, ARoomKeepsBeingWrittenAndReadWhileItsSlotMoves) {
     const auto& nodes = RedisTestCluster::Shared().Nodes();
     RedisStore store(RedisStore::Options{nodes});
-    RedisCluster admin(RedisCluster::Options{nodes});
+    RedisClusterAdmin admin(nodes);
     const NodePath room{{"RoomsTruco08082021", "Public", "40404"}, false};
     const unsigned slot =
         RedisCluster::Slot(RedisStore::GroupKey(RedisStore::GroupOf(TreeRows::RowKey(room))));
@@ -154,7 +85,7 @@ TEST(RedisClusterTest, ARoomKeepsBeingWrittenAndReadWhileItsSlotMoves) {
     while (acknowledged < kWrites / 3 && !failed) {
         std::this_thread::yield();
     }
-    MoveSlot(admin, slot, nodes.front());
+    admin.MoveSlot(slot);
     writer.join();
     ASSERT_FALSE(failed);
     EXPECT_EQ(store.ChildKeys(room.Child("Plays")).size(), static_cast<std::size_t>(kWrites));

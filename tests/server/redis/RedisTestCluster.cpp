@@ -94,7 +94,7 @@ RedisTestCluster::RedisTestCluster() {
             StartNode(i);
         }
         FormCluster();
-        WaitForClusterOk();
+        WaitUntilWhole();
     } catch (...) {
         Stop();
         throw;
@@ -142,11 +142,13 @@ void RedisTestCluster::FormCluster() {
 
 void RedisTestCluster::StartNode(std::size_t index) {
     ports_.push_back(0);
+    buses_.push_back(0);
     nodes_.emplace_back();
     pids_.push_back(0);
     RestartNode(index);
 }
 
+// A fresh node on other ports.
 void RedisTestCluster::RestartNode(std::size_t index) {
     const auto dir = folder_ / std::to_string(index);
     std::filesystem::remove_all(dir);
@@ -157,16 +159,22 @@ void RedisTestCluster::RestartNode(std::size_t index) {
         bus = FreePort();
     }
     ports_[index] = port;
+    buses_[index] = bus;
     nodes_[index] = "127.0.0.1:" + std::to_string(port);
+    Launch(index);
+}
+
+void RedisTestCluster::Launch(std::size_t index) {
+    const auto dir = folder_ / std::to_string(index);
     pids_[index] = (Spawn({"redis-server",
                            "--port",
-                           std::to_string(port),
+                           std::to_string(ports_[index]),
                            "--bind",
                            "127.0.0.1",
                            "--cluster-enabled",
                            "yes",
                            "--cluster-port",
-                           std::to_string(bus),
+                           std::to_string(buses_[index]),
                            "--cluster-config-file",
                            (dir / "nodes.conf").string(),
                            "--cluster-node-timeout",
@@ -184,7 +192,36 @@ void RedisTestCluster::RestartNode(std::size_t index) {
                           dir / "redis.log"));
 }
 
-void RedisTestCluster::WaitForClusterOk() {
+std::size_t RedisTestCluster::IndexOf(const std::string& node) const {
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        if (nodes_[i] == node) {
+            return i;
+        }
+    }
+    throw std::invalid_argument("no node of the test cluster is at " + node);
+}
+
+void RedisTestCluster::Kill(std::size_t index) {
+    ::kill(pids_[index], SIGKILL);
+    ::waitpid(pids_[index], nullptr, 0);
+    pids_[index] = 0;
+}
+
+void RedisTestCluster::Revive(std::size_t index) {
+    if (pids_[index] == 0) {
+        Launch(index);
+    }
+}
+
+void RedisTestCluster::Freeze(std::size_t index) {
+    ::kill(pids_[index], SIGSTOP);
+}
+
+void RedisTestCluster::Thaw(std::size_t index) {
+    ::kill(pids_[index], SIGCONT);
+}
+
+void RedisTestCluster::WaitUntilWhole() {
     for (int attempt = 0; attempt < 200; ++attempt) {
         bool ok = true;
         for (const auto port : ports_) {
@@ -221,6 +258,7 @@ RedisTestCluster::~RedisTestCluster() {
 void RedisTestCluster::Stop() {
     for (const auto pid : pids_) {
         if (pid > 0) {
+            ::kill(pid, SIGCONT);
             ::kill(pid, SIGTERM);
         }
     }

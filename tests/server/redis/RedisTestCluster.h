@@ -23,15 +23,29 @@ class RedisTestCluster {
     // The whole cluster, for the tests of one program: started on first use.
     static RedisTestCluster& Shared();
 
+    // The node's index in Nodes(), from its address.
+    std::size_t IndexOf(const std::string& node) const;
+    // SIGKILL, as a crash of the node's machine would end it.
+    void Kill(std::size_t index);
+    // Starts a killed node again on its ports and files: it rejoins the cluster, as a replica of
+    // whichever node took its slots over.
+    void Revive(std::size_t index);
+    // SIGSTOP and SIGCONT: a node that is there but does not answer.
+    void Freeze(std::size_t index);
+    void Thaw(std::size_t index);
+    // Waits until every node sees the cluster whole and every replica has its first copy.
+    void WaitUntilWhole();
+
   private:
     void StartNode(std::size_t index);
     void RestartNode(std::size_t index);
+    void Launch(std::size_t index);
     void FormCluster();
-    void WaitForClusterOk();
     void Stop();
 
     std::filesystem::path folder_;
     std::vector<unsigned short> ports_;
+    std::vector<unsigned short> buses_;
     std::vector<std::string> nodes_;
     std::vector<pid_t> pids_;
 };
