@@ -16,6 +16,8 @@ const char* Metrics::RouteName(Route route) {
             return "tree_post";
         case Route::TreeDelete:
             return "tree_delete";
+        case Route::Leaderboards:
+            return "leaderboards";
         case Route::SignUp:
             return "sign_up";
         case Route::Token:

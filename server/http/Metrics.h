@@ -19,6 +19,7 @@ class Metrics {
         TreePatch,
         TreePost,
         TreeDelete,
+        Leaderboards,
         SignUp,
         Token,
         SignOut,

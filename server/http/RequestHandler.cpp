@@ -121,6 +121,8 @@ std::string_view TargetPath(std::string_view target) {
     return target.substr(0, target.find('?'));
 }
 
+constexpr std::string_view kLeaderboardsRoute = "/leaderboards/v1/";
+
 }  // namespace
 
 RequestHandler::RequestHandler(const ServerConfig& config, Store& store, const AccessRules& rules,
@@ -151,6 +153,9 @@ Metrics::Route RequestHandler::RouteOf(const Request& request) {
     }
     if (path == "/metrics") {
         return Metrics::Route::Metrics;
+    }
+    if (path.starts_with(kLeaderboardsRoute)) {
+        return Metrics::Route::Leaderboards;
     }
     if (path.starts_with('/') && path.ends_with(".json")) {
         switch (request.method()) {
@@ -214,6 +219,8 @@ RequestHandler::Response RequestHandler::Handle(const Request& request, const st
         case Metrics::Route::Token:
         case Metrics::Route::SignOut:
             return ToResponse(request, HandleAuth(request, address, now, route));
+        case Metrics::Route::Leaderboards:
+            return ToResponse(request, HandleLeaderboards(request, now));
         case Metrics::Route::Unknown: {
             const auto path = TargetPath(request.target());
             if (path.starts_with('/') && path.ends_with(".json")) {
@@ -269,20 +276,77 @@ RequestHandler::Answer RequestHandler::HandleAuth(const Request& request,
                            .dump()};
 }
 
-RequestHandler::Answer RequestHandler::HandleTree(const Request& request, Now now) {
+std::optional<RequestHandler::Answer> RequestHandler::SignedIn(const Request& request, Now now,
+                                                               std::string& userId) {
     const auto token = BearerToken(request);
     if (!token) {
         return Error(401, "sign in first: no bearer token");
     }
-    const auto userId = signer_.Verify(*token, now.wall);
-    if (!userId) {
+    const auto verified = signer_.Verify(*token, now.wall);
+    if (!verified) {
         return Error(401, "the id token is not valid or has expired");
     }
     int retryAfter = 0;
-    if (!perUser_.Allow(*userId, now.steady, retryAfter)) {
+    if (!perUser_.Allow(*verified, now.steady, retryAfter)) {
         Answer limited = Error(429, "too many requests from this user");
         limited.retryAfter = retryAfter;
         return limited;
+    }
+    userId = *verified;
+    return std::nullopt;
+}
+
+// The first places of every board over the node's children, as a read of the node would show
+// them, so the places a user may not read are left out as a read leaves them out.
+RequestHandler::Answer RequestHandler::HandleLeaderboards(const Request& request, Now now) {
+    if (request.method() != http::verb::get) {
+        return Error(405, "use GET");
+    }
+    std::string userId;
+    if (auto refused = SignedIn(request, now, userId)) {
+        return *refused;
+    }
+    const auto node = TargetPath(request.target()).substr(kLeaderboardsRoute.size());
+    std::string wrongTarget;
+    const auto target =
+        TreeTarget::Parse("/" + std::string(node) + ".json", config_.maxKeyBytes, wrongTarget);
+    if (!wrongTarget.empty()) {
+        return Error(400, wrongTarget);
+    }
+    if (!target || target->path != LeaderboardIndex::Copies()) {
+        return Error(404, "no leaderboards at this node");
+    }
+    if (!rules_.MayRead(target->path)) {
+        return Error(403, "no reads at " + target->path.Text());
+    }
+    std::string body = "{";
+    for (const auto& board : LeaderboardIndex::Boards()) {
+        const auto start = Clock::now();
+        const auto top = store_.Leaderboard(board, LeaderboardIndex::kTop);
+        metrics_.CountStoreCall(Metrics::StoreCall::Read, Clock::now() - start);
+        if (body.size() > 1) {
+            body += ',';
+        }
+        body += Quoted(board.name) + ":{\"score\":" + Quoted(board.score) +
+                ",\"tie\":" + Quoted(board.tie) + ",\"top\":[";
+        bool first = true;
+        for (const auto& entry : top) {
+            if (!rules_.MayRead(target->path.Child(entry.key))) {
+                continue;
+            }
+            body += first ? "" : ",";
+            body += "{\"key\":" + Quoted(entry.key) + ",\"copy\":" + entry.copy + "}";
+            first = false;
+        }
+        body += "]}";
+    }
+    return Answer{200, body + "}"};
+}
+
+RequestHandler::Answer RequestHandler::HandleTree(const Request& request, Now now) {
+    std::string signedInUser;
+    if (auto refused = SignedIn(request, now, signedInUser)) {
+        return *refused;
     }
     std::string wrongTarget;
     const auto target = TreeTarget::Parse(request.target(), config_.maxKeyBytes, wrongTarget);
@@ -299,7 +363,7 @@ RequestHandler::Answer RequestHandler::HandleTree(const Request& request, Now no
         return Get(*target);
     }
     if (request.method() == http::verb::delete_) {
-        return Put(target->path, nullptr, *userId, std::nullopt);
+        return Put(target->path, nullptr, signedInUser, std::nullopt);
     }
     nlohmann::json value;
     if (auto refused = ParseBody(request, target->path.keys.size(), value)) {
@@ -311,12 +375,12 @@ RequestHandler::Answer RequestHandler::HandleTree(const Request& request, Now no
             if (const auto header = request[http::field::if_match]; !header.empty()) {
                 ifMatch = Unquoted(header);
             }
-            return Put(target->path, value, *userId, ifMatch);
+            return Put(target->path, value, signedInUser, ifMatch);
         }
         case http::verb::patch:
-            return Patch(target->path, value, *userId);
+            return Patch(target->path, value, signedInUser);
         default:
-            return Post(target->path, value, *userId);
+            return Post(target->path, value, signedInUser);
     }
 }
 

@@ -60,7 +60,10 @@ class RequestHandler {
 
     Answer HandleAuth(const Request& request, const std::string& address, Now now,
                       Metrics::Route route);
+    // The signed-in user of a request to the tree, or the answer that refuses it.
+    std::optional<Answer> SignedIn(const Request& request, Now now, std::string& userId);
     Answer HandleTree(const Request& request, Now now);
+    Answer HandleLeaderboards(const Request& request, Now now);
     Answer Get(const TreeTarget& target);
     Answer Put(const NodePath& path, const nlohmann::json& value, const std::string& userId,
                std::optional<std::string> ifMatch);

@@ -15,6 +15,8 @@ class MemoryStore final : public Store {
     std::optional<std::string> Read(const NodePath& path) override;
     std::vector<std::string> ChildKeys(const NodePath& path) override;
     CommitResult Commit(const WriteBatch& batch) override;
+    std::vector<BoardEntry> Leaderboard(const LeaderboardIndex::Board& board,
+                                        std::size_t limit) override;
     bool Healthy() override { return true; }
     void Close() override {}
 

@@ -3,7 +3,9 @@
 #include <hiredis/hiredis.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -33,6 +35,28 @@ std::string Hex(const std::string& bytes) {
         hex += kDigits[c & 0xF];
     }
     return hex;
+}
+
+// The key of the profile copy a group holds, or nothing when the group is no copy.
+std::optional<std::string> CopyKeyOfGroup(const std::string& group) {
+    const std::string prefix = TreeRows::RowKey(LeaderboardIndex::Copies()) + kJoin;
+    if (group.size() <= prefix.size() || group.compare(0, prefix.size(), prefix) != 0 ||
+        group.find(kJoin, prefix.size()) != std::string::npos) {
+        return std::nullopt;
+    }
+    return group.substr(prefix.size());
+}
+
+unsigned BucketOf(const std::string& copyKey) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (unsigned char c : copyKey) {
+        hash = (hash ^ c) * 16777619u;
+    }
+    return hash % RedisStore::kCopyBuckets;
+}
+
+std::string BucketTag(unsigned bucket) {
+    return "{copies-" + std::to_string(bucket) + "}";
 }
 
 bool IsOk(const RedisReply& reply) {
@@ -124,11 +148,90 @@ std::string RedisStore::GroupOf(const std::string& rowKey) {
 }
 
 std::string RedisStore::GroupKey(const std::string& group) {
+    if (const auto copyKey = CopyKeyOfGroup(group)) {
+        return "truco:rows:" + BucketTag(BucketOf(*copyKey)) + Hex(group);
+    }
     return "truco:rows:{" + Hex(group) + "}";
 }
 
 const std::string& RedisStore::IndexKey() {
     return kIndexKey;
+}
+
+std::string RedisStore::BoardKey(const LeaderboardIndex::Board& board, unsigned bucket) {
+    return "truco:board:" + board.name + ":" + BucketTag(bucket);
+}
+
+// The copy's places on the boards as it was and as it becomes, moved in the copy's transaction.
+void RedisStore::AddBoardChanges(const std::string& group, MapRows::Map& before,
+                                 MapRows::Map& after,
+                                 std::vector<std::vector<std::string>>& commands) const {
+    const auto copyKey = CopyKeyOfGroup(group);
+    if (!copyKey) {
+        return;
+    }
+    const NodePath path = LeaderboardIndex::Copies().Child(*copyKey);
+    MapRows oldRows(before);
+    MapRows newRows(after);
+    const auto oldText = TreeRows::Read(oldRows, path);
+    const auto newText = TreeRows::Read(newRows, path);
+    const auto oldCopy = oldText ? nlohmann::json::parse(*oldText, nullptr, false) : nullptr;
+    const auto newCopy = newText ? nlohmann::json::parse(*newText, nullptr, false) : nullptr;
+    const unsigned bucket = BucketOf(*copyKey);
+    for (const auto& board : LeaderboardIndex::Boards()) {
+        const auto oldOrder = LeaderboardIndex::OrderKey(board, *copyKey, oldCopy);
+        const auto newOrder = LeaderboardIndex::OrderKey(board, *copyKey, newCopy);
+        std::optional<std::string> oldMember;
+        std::optional<std::string> newMember;
+        if (oldOrder) {
+            oldMember = Member(*oldOrder, *oldText);
+        }
+        if (newOrder) {
+            newMember = Member(*newOrder, *newText);
+        }
+        if (oldMember == newMember) {
+            continue;
+        }
+        if (oldMember) {
+            commands.push_back({"ZREM", BoardKey(board, bucket), *oldMember});
+        }
+        if (newMember) {
+            commands.push_back({"ZADD", BoardKey(board, bucket), "0", *newMember});
+        }
+    }
+}
+
+std::vector<BoardEntry> RedisStore::Leaderboard(const LeaderboardIndex::Board& board,
+                                                std::size_t limit) {
+    CheckOpen();
+    if (limit == 0) {
+        return {};
+    }
+    std::vector<std::string> members;
+    for (unsigned bucket = 0; bucket < kCopyBuckets; ++bucket) {
+        const std::string key = BoardKey(board, bucket);
+        auto reply = cluster_.Command(key, {"ZRANGE", key, "0", std::to_string(limit - 1)});
+        if (!IsOk(reply) || reply->type != REDIS_REPLY_ARRAY) {
+            throw std::runtime_error("the Redis cluster did not give a board");
+        }
+        for (std::size_t i = 0; i < reply->elements; ++i) {
+            members.emplace_back(reply->element[i]->str, reply->element[i]->len);
+        }
+    }
+    // Order keys hold no value mark, so members sort by their order keys.
+    const std::size_t kept = std::min(limit, members.size());
+    std::partial_sort(members.begin(), members.begin() + static_cast<std::ptrdiff_t>(kept),
+                      members.end());
+    std::vector<BoardEntry> top;
+    for (std::size_t i = 0; i < kept; ++i) {
+        const auto mark = members[i].find(kValueMark);
+        if (mark == std::string::npos) {
+            continue;
+        }
+        top.push_back(
+            {LeaderboardIndex::CopyKeyOf(members[i].substr(0, mark)), members[i].substr(mark + 1)});
+    }
+    return top;
 }
 
 void RedisStore::CheckOpen() const {
@@ -303,6 +406,9 @@ std::optional<CommitResult> RedisStore::TryCommit(const WriteBatch& batch,
             const std::string group = GroupOf(key);
             changes[group].push_back({"ZADD", GroupKey(group), "0", Member(key, value)});
         }
+    }
+    for (auto& [group, commands] : changes) {
+        AddBoardChanges(group, before, after, commands);
     }
     for (const auto& [group, commands] : changes) {
         if (!groups.contains(group)) {

@@ -20,6 +20,12 @@ namespace truco::server {
 // An index set lists the groups for reads above them; it may name a group that is gone, and such
 // entries are taken out when they are read. A batch over several groups is checked as a whole but
 // written group by group.
+//
+// The profile copies share their hash tags with the leaderboards: each copy falls in one of a few
+// buckets, and every bucket keeps one sorted set per board whose members sort as the board orders
+// its copies (the order key, then the copy's text). A copy and its places on the boards are
+// written in the same transaction; the first places of a board are the first members of the
+// buckets' sets, merged.
 class RedisStore final : public Store {
   public:
     struct Options {
@@ -36,6 +42,8 @@ class RedisStore final : public Store {
     std::optional<std::string> Read(const NodePath& path) override;
     std::vector<std::string> ChildKeys(const NodePath& path) override;
     CommitResult Commit(const WriteBatch& batch) override;
+    std::vector<BoardEntry> Leaderboard(const LeaderboardIndex::Board& board,
+                                        std::size_t limit) override;
     bool Healthy() override;
     void Close() override;
 
@@ -45,6 +53,9 @@ class RedisStore final : public Store {
     static std::string GroupKey(const std::string& group);
     // The sorted set that lists the groups.
     static const std::string& IndexKey();
+    // The buckets of the profile copies, and the sorted set of one board in one bucket.
+    static constexpr unsigned kCopyBuckets = 16;
+    static std::string BoardKey(const LeaderboardIndex::Board& board, unsigned bucket);
 
   private:
     void CheckOpen() const;
@@ -55,6 +66,8 @@ class RedisStore final : public Store {
     void Unindex(const std::string& group);
     std::optional<CommitResult> TryCommit(const WriteBatch& batch, std::set<std::string>& groups);
     MapRows::Map LoadRowsUnder(const std::string& rowKey);
+    void AddBoardChanges(const std::string& group, MapRows::Map& before, MapRows::Map& after,
+                         std::vector<std::vector<std::string>>& commands) const;
 
     Options options_;
     RedisCluster cluster_;

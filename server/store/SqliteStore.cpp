@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "store/LeaderboardIndex.h"
 #include "store/RecordingRows.h"
 #include "store/SqliteConnection.h"
 #include "store/TreeRows.h"
@@ -34,6 +35,7 @@ SqliteStore::SqliteStore(Options options) : options_(std::move(options)) {
                       rows_.emplace_hint(rows_.end(), key, value);
                       return true;
                   });
+    BuildLeaderboards();
     writerThread_ = std::thread([this] { WriterLoop(); });
 }
 
@@ -51,6 +53,36 @@ std::vector<std::string> SqliteStore::ChildKeys(const NodePath& path) {
     std::shared_lock lock(rowsMutex_);
     MapRows rows(rows_);
     return TreeRows::ChildKeys(rows, path);
+}
+
+std::vector<BoardEntry> SqliteStore::Leaderboard(const LeaderboardIndex::Board& board,
+                                                 std::size_t limit) {
+    std::shared_lock lock(rowsMutex_);
+    MapRows rows(rows_);
+    return LeaderboardIndex::Top(rows, board, limit);
+}
+
+// A file written before the boards were kept gets them once, from the copy in memory.
+void SqliteStore::BuildLeaderboards() {
+    MapRows rows(rows_);
+    RecordingRows built(rows);
+    LeaderboardIndex::BuildIfMissing(built);
+    if (built.Size() == 0) {
+        return;
+    }
+    try {
+        writer_->BeginWrite();
+        built.ReplayOn(*writer_);
+        writer_->EndWrite();
+    } catch (const std::exception&) {
+        try {
+            writer_->Execute("ROLLBACK");
+        } catch (const std::exception&) {
+        }
+        ::close(lockFile_);
+        lockFile_ = -1;
+        throw;
+    }
 }
 
 CommitResult SqliteStore::Commit(const WriteBatch& batch) {
@@ -130,7 +162,7 @@ void SqliteStore::CommitGroup(std::vector<Pending>& group) {
             const std::size_t before = recorded.Size();
             writer_->MarkBatch();
             try {
-                results[i] = TreeRows::Apply(recorded, *group[i].batch);
+                results[i] = LeaderboardIndex::Apply(recorded, *group[i].batch);
                 writer_->KeepBatch();
             } catch (const std::exception&) {
                 failures[i] = std::current_exception();

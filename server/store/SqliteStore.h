@@ -40,6 +40,8 @@ class SqliteStore final : public Store {
     std::optional<std::string> Read(const NodePath& path) override;
     std::vector<std::string> ChildKeys(const NodePath& path) override;
     CommitResult Commit(const WriteBatch& batch) override;
+    std::vector<BoardEntry> Leaderboard(const LeaderboardIndex::Board& board,
+                                        std::size_t limit) override;
     bool Healthy() override;
     void Close() override;
 
@@ -53,6 +55,7 @@ class SqliteStore final : public Store {
         std::promise<CommitResult> done;
     };
 
+    void BuildLeaderboards();
     void WriterLoop();
     void CommitGroup(std::vector<Pending>& group);
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "store/CommitResult.h"
+#include "store/LeaderboardIndex.h"
 #include "store/NodePath.h"
 #include "store/WriteBatch.h"
 
@@ -27,6 +28,10 @@ class Store {
     virtual std::vector<std::string> ChildKeys(const NodePath& path) = 0;
     // Applies the batch as one transaction when all its conditions hold.
     virtual CommitResult Commit(const WriteBatch& batch) = 0;
+    // The first places of a board of the leaderboards, from the order the store keeps as the
+    // profile copies are written (never from reading every copy).
+    virtual std::vector<BoardEntry> Leaderboard(const LeaderboardIndex::Board& board,
+                                                std::size_t limit) = 0;
     // True while the store answers.
     virtual bool Healthy() = 0;
     // Finishes what is in flight and releases the storage; later calls throw.
