@@ -1,5 +1,6 @@
 #include "online/FirebaseGeneral.h"
 
+#include <map>
 #include <utility>
 
 #include "model/GameClock.h"
@@ -737,6 +738,18 @@ void FirebaseGeneral::SendUserData(const User& user) {
     database->SetRawJsonValue(FirebasePaths::UserCopy(copy.id), copy.ToJson(), Ignore);
 }
 
+// The leaderboards' three boards, as the server keeps them: only their first places travel.
+const std::vector<DbBoardOrder>& FirebaseGeneral::LeaderboardOrders() {
+    static const std::vector<DbBoardOrder> orders = {
+        {"general", "rankPoints", "gameSingle"},
+        {"single", "winSingle", "gameSingle"},
+        {"multi", "winMultiplayer", "gameMultiplayer"},
+    };
+    return orders;
+}
+
+// The copies on any of the boards, in key order as a read of every copy lists them: each board
+// sorted from them shows the same first places as sorted from every copy.
 void FirebaseGeneral::ReceiveUsersData() {
     const auto database = DbRef();
     RunLocked([&] { _usersData.reset(); });
@@ -745,22 +758,31 @@ void FirebaseGeneral::ReceiveUsersData() {
         return;
     }
     ReceiveUsersDataCom = StatusCom::Processing;
-    database->GetValue(NODE_USERS, GuardDb([this](const DbOutcome& outcome) {
-                           if (!outcome.IsCompleted()) {
-                               ReceiveUsersDataCom = StatusCom::Fail;
-                               return;
-                           }
-                           const auto children = outcome.Snapshot.Children();
-                           if (!children.empty()) {
-                               std::vector<UserFirebase> users;
-                               for (const auto& child : children) {
-                                   if (auto copy = UserFirebase::FromJson(child.GetRawJsonValue()))
-                                       users.push_back(std::move(*copy));
-                               }
-                               _usersData = std::move(users);
-                           }
-                           ReceiveUsersDataCom = StatusCom::Success;
-                       }));
+    database->GetBoards(NODE_USERS, LeaderboardOrders(), GuardDb([this](const DbOutcome& outcome) {
+                            const auto boards =
+                                outcome.IsCompleted()
+                                    ? DbBoards::Parse(outcome.Snapshot.GetRawJsonValue(),
+                                                      LeaderboardOrders())
+                                    : std::nullopt;
+                            if (!boards) {
+                                ReceiveUsersDataCom = StatusCom::Fail;
+                                return;
+                            }
+                            std::map<std::string, std::string> onBoards;
+                            for (const auto& board : *boards) {
+                                for (const auto& place : board)
+                                    onBoards.emplace(place.Key, place.RawJson);
+                            }
+                            if (!onBoards.empty()) {
+                                std::vector<UserFirebase> users;
+                                for (const auto& [key, copy] : onBoards) {
+                                    if (auto parsed = UserFirebase::FromJson(copy))
+                                        users.push_back(std::move(*parsed));
+                                }
+                                _usersData = std::move(users);
+                            }
+                            ReceiveUsersDataCom = StatusCom::Success;
+                        }));
 }
 
 }  // namespace truco

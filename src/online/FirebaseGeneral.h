@@ -18,6 +18,7 @@
 #include "online/Room.h"
 #include "online/RoomTransaction.h"
 #include "online/UserFirebase.h"
+#include "platform/database/DbBoards.h"
 
 namespace truco {
 
@@ -121,7 +122,9 @@ class FirebaseGeneral {
     // ---- Leaderboard copies ----------------------------------------------------------------
 
     void SendUserData(const User& user);
+    // Reads the copies on the leaderboards' boards into UsersData.
     void ReceiveUsersData();
+    static const std::vector<DbBoardOrder>& LeaderboardOrders();
 
   protected:
     FirebaseGeneral(OnlineConnector connector, OnlineSettings settings);

@@ -206,6 +206,16 @@ void FaultyRealtimeDatabase::GetChildOfEach(const std::string& path, const std::
         std::move(done));
 }
 
+void FaultyRealtimeDatabase::GetBoards(const std::string& path, std::vector<DbBoardOrder> orders,
+                                       Continuation done) {
+    Send(
+        false,
+        [path, orders = std::move(orders)](RealtimeDatabase& db, Continuation answer) {
+            db.GetBoards(path, orders, answer);
+        },
+        std::move(done));
+}
+
 void FaultyRealtimeDatabase::SetRawJsonValue(const std::string& path, const std::string& json,
                                              Continuation done) {
     Send(

@@ -43,6 +43,8 @@ class FaultyRealtimeDatabase final : public RealtimeDatabase {
     void RemoveValue(const std::string& path, Continuation done) override;
     void SetRawJsonValueIf(const std::string& path, const std::string& json,
                            const std::string& expectedVersion, Continuation done) override;
+    void GetBoards(const std::string& path, std::vector<DbBoardOrder> orders,
+                   Continuation done) override;
     // Cancels every request still on the way, waits for running continuations, closes the inner
     // database.
     void Close() override;

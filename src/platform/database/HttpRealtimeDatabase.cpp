@@ -12,6 +12,7 @@ namespace {
 
 constexpr long HTTP_OK = 200;
 constexpr long HTTP_UNAUTHORIZED = 401;
+constexpr long HTTP_NOT_FOUND = 404;
 constexpr long HTTP_PRECONDITION_FAILED = 412;
 
 std::string PercentEncoded(const std::string& text) {
@@ -96,7 +97,8 @@ std::string HttpRealtimeDatabase::NodeUrl(const std::string& serverUrl, const Db
     return url;
 }
 
-void HttpRealtimeDatabase::Send(Call call, Continuation done, bool refreshed) {
+void HttpRealtimeDatabase::Send(Call call, Continuation done, bool refreshed,
+                                std::function<void()> notFound) {
     auto signIn = _signIn;
     auto prepare = [call, signIn, refreshed] {
         CurlWorker::Request request;
@@ -110,10 +112,15 @@ void HttpRealtimeDatabase::Send(Call call, Continuation done, bool refreshed) {
             request.headers.push_back("If-Match: \"" + *call.ifMatch + "\"");
         return request;
     };
-    auto answered = [this, call, done, refreshed](const CurlWorker::Response& response) {
+    auto answered = [this, call, done, refreshed, notFound](const CurlWorker::Response& response) {
         // An id token expires or is revoked; one fresh token is worth one more try.
         if (response.status == HTTP_UNAUTHORIZED && !refreshed && _signIn) {
-            Send(call, done, true);
+            Send(call, done, true, notFound);
+            return;
+        }
+        if (response.status == HTTP_NOT_FOUND && notFound && !response.cancelled &&
+            response.transportError.empty()) {
+            notFound();
             return;
         }
         Deliver(done, OutcomeOf(response, call.key));
@@ -214,6 +221,37 @@ void HttpRealtimeDatabase::SetRawJsonValueIf(const std::string& path, const std:
                                              const std::string& expectedVersion,
                                              Continuation done) {
     WriteRaw(path, json, expectedVersion, std::move(done));
+}
+
+void HttpRealtimeDatabase::GetBoards(const std::string& path, std::vector<DbBoardOrder> orders,
+                                     Continuation done) {
+    if (!_boardsOffered) {
+        RealtimeDatabase::GetBoards(path, std::move(orders), std::move(done));
+        return;
+    }
+    try {
+        const DbPath node(path);
+        std::string url = _serverUrl + "/leaderboards/v1";
+        for (const auto& key : node.Keys())
+            url += "/" + PercentEncoded(key);
+        // A server without the boards, or with boards of other orders, is read whole instead.
+        auto readWhole = [this, path, orders, done] {
+            _boardsOffered = false;
+            RealtimeDatabase::GetBoards(path, orders, done);
+        };
+        auto answered = [this, path, orders, done](const DbOutcome& outcome) {
+            if (outcome.IsCompleted() &&
+                !DbBoards::Parse(outcome.Snapshot.GetRawJsonValue(), orders)) {
+                RealtimeDatabase::GetBoards(path, orders, done);
+                return;
+            }
+            done(outcome);
+        };
+        Send(Call{"GET", node.LastKey(), url, "", std::nullopt}, std::move(answered), false,
+             std::move(readWhole));
+    } catch (const std::invalid_argument& bad) {
+        Refuse(bad.what(), std::move(done));
+    }
 }
 
 void HttpRealtimeDatabase::Close() {

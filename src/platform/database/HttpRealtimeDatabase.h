@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -36,6 +38,10 @@ class HttpRealtimeDatabase final : public RealtimeDatabase {
     void RemoveValue(const std::string& path, Continuation done) override;
     void SetRawJsonValueIf(const std::string& path, const std::string& json,
                            const std::string& expectedVersion, Continuation done) override;
+    // Asks the server for its boards; a server that keeps none (404) is read whole instead,
+    // then and on every later call.
+    void GetBoards(const std::string& path, std::vector<DbBoardOrder> orders,
+                   Continuation done) override;
     void Close() override;
 
     // How many connections to the server were opened so far; requests one after another share one.
@@ -54,7 +60,9 @@ class HttpRealtimeDatabase final : public RealtimeDatabase {
         std::optional<std::string> ifMatch;
     };
 
-    void Send(Call call, Continuation done, bool refreshed = false);
+    // notFound, when given, takes a 404 instead of done.
+    void Send(Call call, Continuation done, bool refreshed = false,
+              std::function<void()> notFound = nullptr);
     void Write(const std::string& path, const nlohmann::json& value,
                std::optional<std::string> ifMatch, Continuation done);
     void WriteRaw(const std::string& path, const std::string& json,
@@ -64,6 +72,7 @@ class HttpRealtimeDatabase final : public RealtimeDatabase {
 
     std::string _serverUrl;
     std::shared_ptr<SignInService> _signIn;
+    std::atomic<bool> _boardsOffered{true};
     CurlWorker _worker;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/database/DbBoards.h"
 #include "platform/database/DbOutcome.h"
 
 namespace truco {
@@ -43,6 +44,11 @@ class RealtimeDatabase {
     // node and its version.
     virtual void SetRawJsonValueIf(const std::string& path, const std::string& json,
                                    const std::string& expectedVersion, Continuation done) = 0;
+    // The first places of each board over the children of the node (see DbBoards), as the
+    // snapshot's raw JSON. A database that keeps no boards reads the whole node and sorts it;
+    // one whose server keeps them asks for them alone.
+    virtual void GetBoards(const std::string& path, std::vector<DbBoardOrder> orders,
+                           Continuation done);
     // Cancels what is still pending (each pending continuation gets Cancelled) and waits until
     // no continuation runs any more (but the one calling Close, if it is one). Later calls are
     // cancelled at once.
