@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -449,6 +450,52 @@ TEST_P(DatabaseConformance, AContinuationThatThrowsDoesNotStopTheNextOnes) {
     Db().GetValue(MatchPath(), [](const DbOutcome&) { throw std::runtime_error("given up"); });
     const auto next = Get(MatchPath());
     EXPECT_TRUE(next.IsCompleted()) << next.Error;
+}
+
+// The three boards of the leaderboards, whether the server keeps them or the client sorts a read
+// of every copy: the same places in the same order.
+TEST_P(DatabaseConformance, TheBoardsAreTheFirstPlacesOfTheSortOfEveryCopy) {
+    const std::vector<DbBoardOrder> orders{{"general", "rankPoints", "gameSingle"},
+                                           {"single", "winSingle", "gameSingle"},
+                                           {"multi", "winMultiplayer", "gameMultiplayer"}};
+    std::mt19937 random(11);
+    auto draw = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int i = 0; i < 160; ++i) {
+        const int id = draw(10, 999999);
+        const nlohmann::json copy{{"id", id},
+                                  {"recoveryPassword", 0},
+                                  {"name", "P" + std::to_string(id)},
+                                  {"winSingle", draw(0, 5)},
+                                  {"winMultiplayer", draw(0, 3)},
+                                  {"rankPoints", draw(-1, 6)},
+                                  {"gameSingle", draw(0, 2)},
+                                  {"gameMultiplayer", draw(0, 2)},
+                                  {"avatar", "Basico"},
+                                  {"lastLogin", "01/02/2026 10:00:00"}};
+        MustSetRaw("UsersTruco07032021/" + std::to_string(id), copy.dump());
+    }
+    const auto whole = Get("UsersTruco07032021");
+    ASSERT_TRUE(whole.IsCompleted()) << whole.Error;
+    const auto answered = Await([&](Continuation done) {
+                              Db().GetBoards("UsersTruco07032021", orders, done);
+                          }).outcome;
+    ASSERT_TRUE(answered.IsCompleted()) << answered.Error;
+    const auto boards = DbBoards::Parse(answered.Snapshot.GetRawJsonValue(), orders);
+    const auto sorted = DbBoards::Parse(DbBoards::FromNode(whole.Snapshot, orders), orders);
+    ASSERT_TRUE(boards.has_value());
+    ASSERT_TRUE(sorted.has_value());
+    EXPECT_EQ((*sorted)[0].size(), 100u);
+    for (std::size_t board = 0; board < orders.size(); ++board) {
+        ASSERT_EQ((*boards)[board].size(), (*sorted)[board].size()) << orders[board].Name;
+        for (std::size_t place = 0; place < (*sorted)[board].size(); ++place) {
+            EXPECT_EQ((*boards)[board][place].Key, (*sorted)[board][place].Key)
+                << orders[board].Name << " place " << place + 1;
+            EXPECT_EQ(InKeyOrder((*boards)[board][place].RawJson),
+                      InKeyOrder((*sorted)[board][place].RawJson));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairings, DatabaseConformance, ::testing::ValuesIn(Pairings()),
