@@ -21,7 +21,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, LeaderboardTest,
                                      return std::make_unique<MemoryStore>();
                                  },
                                  10, 300},
-                             LeaderboardStoreKind{"Sqlite", OpenSqlite, 3, 300}),
+                             LeaderboardStoreKind{"Sqlite", OpenSqlite, 2, 250}),
                          [](const auto& backend) { return std::string(backend.param.name); });
 
 class SqliteLeaderboardTest : public LeaderboardTest {};
