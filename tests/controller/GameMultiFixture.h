@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "model/Human.h"
 #include "model/Random.h"
 #include "model/RandomMoves.h"
+#include "model/Stake.h"
 #include "model/Truco.h"
 #include "online/FirebaseGame.h"
 #include "online/MatchTable.h"
@@ -32,7 +34,17 @@ class RandomLocalSeat final : public RandomMoves {
   public:
     explicit RandomLocalSeat(Chances chances = {25, 10, 50}) : RandomMoves(chances) {}
     bool Away = false;
+    // An answer given to every call instead of a random one; a raise where none is left
+    // accepts.
+    std::optional<int> FixedAnswer;
     bool MayStep(const Truco& /*game*/) override { return !Away; }
+    int Answer(Truco& game, int seat) override {
+        if (!FixedAnswer)
+            return RandomMoves::Answer(game, seat);
+        if (*FixedAnswer == Human::ANSWER_RAISE && !Stake::CanRaise(game.ValueMatch))
+            return Human::ANSWER_ACCEPT;
+        return *FixedAnswer;
+    }
     void DecideHandEleven(Truco& game) override {
         game.LocalHuman().AnswerHandEleven =
             Random::Percent(50) ? Player::HAND_ELEVEN_PLAY : Player::HAND_ELEVEN_RUN;
