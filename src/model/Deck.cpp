@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "model/GameException.h"
@@ -19,309 +20,325 @@ constexpr std::array SUITS_IN_DECK_ORDER = {Suit::Clubs, Suit::Hearts, Suit::Spa
 // mispredicted branch costs more than a move.
 using Position = std::uint16_t;
 
-// Several uniform draws below RANGE from one 64-bit number x: multiplying x by RANGE again and
-// again peels off one digit at a time (the high word of each product), which together are
-// Lemire's bounded draw for the range RANGE^DIGITS. Its exact rejection test (the last low word
-// below 2^64 mod RANGE^DIGITS) is made once for all the digits.
+// Uniform draws below RANGE taken DIGITS at a time from one 64-bit number x: multiplying x by
+// RANGE again and again peels off one digit at a time (the high word of each product, the low
+// word going on), which together are Lemire's bounded draw for the range RANGE^DIGITS. Its exact
+// rejection test is on the last low word, x * RANGE^DIGITS mod 2^64, so one multiplication tells
+// before any digit is used whether the number is kept.
 template <std::uint64_t DIGIT_RANGE, int DIGITS>
-class DigitBatch {
+class DigitSource {
   public:
-    static constexpr std::uint64_t RANGE = DIGIT_RANGE;
     static constexpr int COUNT = DIGITS;
 
-    // Fills words * DIGITS digits. The words are worked two at a time: each word's digits form
-    // a chain of dependent steps, and two chains side by side keep the processor busy.
-    static void Fill(RandomEngine& random, std::uint8_t* digits, std::size_t words) {
-        std::size_t word = 0;
-        for (; word + 2 <= words; word += 2) {
-            std::uint8_t* first = digits + word * DIGITS;
-            std::uint8_t* second = first + DIGITS;
-            std::uint64_t a = random.Next();
-            std::uint64_t b = random.Next();
-#pragma GCC unroll 16
-            for (int i = 0; i < DIGITS; ++i) {
-                first[i] = Peel(a);
-                second[i] = Peel(b);
-            }
-            if (a < THRESHOLD)
-                FillOne(random, first);
-            if (b < THRESHOLD)
-                FillOne(random, second);
+    explicit DigitSource(RandomEngine& random) : _random(random), _range(DIGIT_RANGE) {
+        // Left as a constant, the range would turn each peel into a chain of shifts and
+        // subtractions on 128 bits instead of one multiplication.
+        asm("" : "+r"(_range));
+    }
+
+    std::uint64_t Number() {
+        for (;;) {
+            const std::uint64_t x = _random.Next();
+            if (x * Power() >= THRESHOLD)
+                return x;
         }
-        if (word < words)
-            FillOne(random, digits + word * DIGITS);
+    }
+
+    // One digit: the high word of x * RANGE; x becomes the low word.
+    std::size_t Peel(std::uint64_t& x) const {
+        __extension__ using Wide = unsigned __int128;
+        const Wide product = static_cast<Wide>(x) * _range;
+        x = static_cast<std::uint64_t>(product);
+        return static_cast<std::size_t>(product >> 64);
+    }
+
+    // The digits of `numbers` numbers, two numbers side by side: each number's digits are a
+    // chain of dependent multiplications, and two chains keep the processor busy. The loop is
+    // kept rolled: unrolled, the compiler merges the byte stores through shifts and ors.
+    void Fill(std::uint8_t* digits, std::size_t numbers) {
+        std::size_t word = 0;
+        for (; word + 2 <= numbers; word += 2) {
+            std::uint64_t first = Number();
+            std::uint64_t second = Number();
+            std::uint8_t* out = digits + word * DIGITS;
+#pragma GCC unroll 1
+            for (int i = 0; i < DIGITS; ++i) {
+                out[i] = static_cast<std::uint8_t>(Peel(first));
+                out[i + DIGITS] = static_cast<std::uint8_t>(Peel(second));
+            }
+        }
+        if (word < numbers) {
+            std::uint64_t x = Number();
+            std::uint8_t* out = digits + word * DIGITS;
+#pragma GCC unroll 1
+            for (int i = 0; i < DIGITS; ++i)
+                out[i] = static_cast<std::uint8_t>(Peel(x));
+        }
     }
 
   private:
-    static void FillOne(RandomEngine& random, std::uint8_t* digits) {
-        for (;;) {
-            std::uint64_t fraction = random.Next();
-#pragma GCC unroll 16
-            for (int i = 0; i < DIGITS; ++i)
-                digits[i] = Peel(fraction);
-            if (fraction >= THRESHOLD)
-                return;
-        }
-    }
-
-    // One digit: the high word of fraction * RANGE; fraction becomes the low word. One wide
-    // multiplication gives both words at once.
-    static std::uint8_t Peel(std::uint64_t& fraction) {
-        __extension__ using Wide = unsigned __int128;
-        const Wide product = static_cast<Wide>(fraction) * RANGE;
-        fraction = static_cast<std::uint64_t>(product);
-        return static_cast<std::uint8_t>(product >> 64);
-    }
-
-    static constexpr std::uint64_t Product() {
-        std::uint64_t product = 1;
+    static constexpr std::uint64_t Power() {
+        std::uint64_t power = 1;
         for (int i = 0; i < DIGITS; ++i)
-            product *= RANGE;
-        return product;
+            power *= DIGIT_RANGE;
+        return power;
     }
-    static constexpr std::uint64_t THRESHOLD = (0 - Product()) % Product();
-    static_assert(RANGE > 1 && RANGE <= 256 && Product() < (std::uint64_t{1} << 55),
+    static constexpr std::uint64_t THRESHOLD = (0 - Power()) % Power();
+    static_assert(DIGIT_RANGE > 1 && DIGIT_RANGE <= 256 && Power() < (std::uint64_t{1} << 55),
                   "digits of a byte, and rejections rare");
+
+    RandomEngine& _random;
+    std::uint64_t _range;
 };
 
 // A spread card's two choices from one draw of 0 to 14: where it is taken (draw / 5: 0 the last
 // card, 1 the one at (count - 1) / 2, 2 the first) and the pile it goes to (draw % 5).
-using SpreadDraws = DigitBatch<3 * Deck::PILES, 14>;
+using SpreadDigits = DigitSource<3 * Deck::PILES, 14>;
 
 // A gathering draw of 0 to 59 picks one of the piles that still hold cards: 60 is a multiple of
 // every count from 1 to 5, so each of them gets the same share of the draws. Picking among the
 // piles left gives the same deck as drawing among all five and drawing again on an empty one.
 constexpr int GATHER_RANGE = 60;
-using GatherDraws = DigitBatch<GATHER_RANGE, 9>;
-static_assert(GatherDraws::RANGE == GATHER_RANGE && SpreadDraws::RANGE == 3 * Deck::PILES);
+using GatherDigits = DigitSource<GATHER_RANGE, 9>;
 
 // The tops of the five piles, as places in one array, packed in one register twelve bits each:
 // stacking or taking a card is one addition, with no store to wait for.
 constexpr unsigned TOP_BITS = 12;
-constexpr std::size_t MAX_TOP = (std::size_t{1} << TOP_BITS) - 1;
+constexpr std::uint64_t TOP_MASK = (std::uint64_t{1} << TOP_BITS) - 1;
 
-// Everything a spread card's draw decides, for a deck of even and of odd count: masks that pick
-// the card taken (last, middle or first) and the step of each end of the two halves. With an
-// even count the halves are equal, and a card taken from the left is replaced by the right
-// half's first card; with an odd count the left half is one longer, and a card taken from the
-// right is replaced by the left half's last card.
-struct SpreadStep {
-    std::uint16_t lastMask;
-    std::uint16_t middleMask;
-    std::uint16_t firstMask;
-    std::int8_t leftBegin;
-    std::int8_t leftEnd;
-    std::int8_t rightBegin;
-    std::int8_t rightEnd;
-    std::uint8_t moveSlot;  // even count: how far before the left end the moved card goes
-    std::uint8_t moves;     // a card crosses between the halves
-    std::uint8_t topShift;
+// For each set of piles that still hold cards (bit p for pile p), the pile each gathering draw
+// picks, given as the shift of its top.
+constexpr auto TOP_SHIFT_OF_DRAW = [] {
+    std::array<std::array<std::uint8_t, GATHER_RANGE>, 1 << Deck::PILES> shifts{};
+    for (unsigned set = 1; set < shifts.size(); ++set) {
+        std::array<unsigned, Deck::PILES> withCards{};
+        unsigned count = 0;
+        for (unsigned pile = 0; pile < Deck::PILES; ++pile) {
+            if ((set >> pile & 1) != 0)
+                withCards[count++] = pile;
+        }
+        for (unsigned draw = 0; draw < GATHER_RANGE; ++draw)
+            shifts[set][draw] =
+                static_cast<std::uint8_t>(TOP_BITS * withCards[draw * count / GATHER_RANGE]);
+    }
+    return shifts;
+}();
+
+// The deck being spread lives in one array as two halves, left then right, with a gap between
+// them where cards were taken from the middle: the left half holds ceil(n / 2) cards, so the
+// card at (n - 1) / 2 is its last one, and the first, middle and last cards are all at the end
+// of a half. To keep that balance one card crosses the gap after some takes, which depends only
+// on where the card was taken and on whether the count is odd, never on the cards, so every end
+// moves by a step read from a table. The crossing copy is made after every take: when none is
+// due, it copies a card onto the gap or onto itself.
+//
+// The first card, the middle card and the last card's places are packed in one register, 16
+// bits each, so that the card taken is picked by one shift and the three ends move by one
+// addition.
+constexpr unsigned FIRST_FIELD = 0;
+constexpr unsigned MIDDLE_FIELD = 16;
+constexpr unsigned LAST_FIELD = 32;
+constexpr std::uint64_t FIELD_MASK = 0xffff;
+
+struct SpreadSteps {
+    std::array<std::uint64_t, 3 * Deck::PILES> ends;  // packed steps of first, middle and last
+    std::array<std::uint64_t, 3 * Deck::PILES> middle;
+    std::array<std::uint64_t, 3 * Deck::PILES> rightBegin;
+    std::array<std::uint64_t, 3 * Deck::PILES> crossingSlot;  // even count: after the middle
+    std::array<std::uint64_t, 3 * Deck::PILES> topStep;
+    std::array<std::uint8_t, 3 * Deck::PILES> takenField;
+    std::array<std::uint8_t, 3 * Deck::PILES> topShift;
 };
 
-constexpr SpreadStep StepFor(std::size_t draw, bool odd) {
-    const std::size_t where = draw / Deck::PILES;
-    const bool last = where == 0;
-    const bool middle = where == 1;
-    const bool first = where == 2;
-    SpreadStep step{};
-    step.lastMask = last ? 0xffff : 0;
-    step.middleMask = middle ? 0xffff : 0;
-    step.firstMask = first ? 0xffff : 0;
-    step.topShift = static_cast<std::uint8_t>(TOP_BITS * (draw % Deck::PILES));
-    step.leftBegin = first ? 1 : 0;
-    if (odd) {
-        step.moves = last;
-        step.rightBegin = last ? -1 : 0;
-        step.rightEnd = last ? -1 : 0;
-        step.leftEnd = first ? 0 : -1;
-    } else {
-        step.moves = !last;
-        step.moveSlot = middle ? 1 : 0;
-        step.rightBegin = last ? 0 : 1;
-        step.rightEnd = last ? -1 : 0;
-        step.leftEnd = first ? 1 : 0;
+// With an even count the halves are equal: a card taken from the left is replaced by the right
+// half's first card, which lands on the middle's place or after it. With an odd count the left
+// half is one longer, and a card taken from the right is replaced by the left half's last card.
+constexpr SpreadSteps StepsFor(bool odd) {
+    SpreadSteps steps{};
+    for (std::size_t draw = 0; draw < 3 * Deck::PILES; ++draw) {
+        const std::size_t where = draw / Deck::PILES;
+        const bool last = where == 0;
+        const bool middle = where == 1;
+        const bool first = where == 2;
+        const std::int64_t firstStep = first;
+        const std::int64_t lastStep = -std::int64_t{last};
+        std::int64_t middleStep = 0;
+        std::int64_t rightBeginStep = 0;
+        if (odd) {
+            middleStep = -std::int64_t{!first};
+            rightBeginStep = -std::int64_t{last};
+        } else {
+            middleStep = first;
+            rightBeginStep = !last;
+            steps.crossingSlot[draw] = !middle;
+        }
+        steps.ends[draw] =
+            static_cast<std::uint64_t>(firstStep * (std::int64_t{1} << FIRST_FIELD) +
+                                       middleStep * (std::int64_t{1} << MIDDLE_FIELD) +
+                                       lastStep * (std::int64_t{1} << LAST_FIELD));
+        steps.middle[draw] = static_cast<std::uint64_t>(middleStep);
+        steps.rightBegin[draw] = static_cast<std::uint64_t>(rightBeginStep);
+        steps.takenField[draw] = static_cast<std::uint8_t>(last     ? LAST_FIELD
+                                                           : middle ? MIDDLE_FIELD
+                                                                    : FIRST_FIELD);
+        steps.topShift[draw] = static_cast<std::uint8_t>(TOP_BITS * (draw % Deck::PILES));
+        steps.topStep[draw] = std::uint64_t{1} << steps.topShift[draw];
     }
-    return step;
+    return steps;
 }
 
 template <bool ODD>
-constexpr auto SPREAD_STEPS = [] {
-    std::array<SpreadStep, 3 * Deck::PILES> steps{};
-    for (std::size_t draw = 0; draw < steps.size(); ++draw)
-        steps[draw] = StepFor(draw, ODD);
-    return steps;
-}();
-
-// For each count of piles left, the place in the list of those piles that each draw picks.
-constexpr auto PLACE_OF_GATHER_DRAW = [] {
-    std::array<std::array<std::uint8_t, GATHER_RANGE>, Deck::PILES + 1> place{};
-    for (std::size_t left = 1; left <= Deck::PILES; ++left) {
-        for (std::size_t draw = 0; draw < GATHER_RANGE; ++draw)
-            place[left][draw] = static_cast<std::uint8_t>(draw * left / GATHER_RANGE);
-    }
-    return place;
-}();
-
-template <typename Draws>
-std::size_t DrawsFor(std::size_t count) {
-    return (count + Draws::COUNT - 1) / Draws::COUNT * Draws::COUNT;
-}
+constexpr SpreadSteps SPREAD_STEPS = StepsFor(ODD);
 
 class PileShuffle {
   public:
     // Five piles of up to all the cards must fit the packed tops.
-    static constexpr std::size_t MAX_CARDS = (MAX_TOP + 1) / Deck::PILES - 1;
+    static constexpr std::size_t MAX_CARDS = (TOP_MASK + 1) / Deck::PILES - 1;
 
     explicit PileShuffle(std::size_t count)
         : _count(count),
           _deck(count),
-          _halves(4 * count + 4),
+          _spread(count + 1),
           _piles(Deck::PILES * count + 1),
-          _spreadDraws(DrawsFor<SpreadDraws>(count)),
-          _gatherDraws(DrawsFor<GatherDraws>(count)) {
+          _gatherDigits((count + GatherDigits::COUNT - 1) / GatherDigits::COUNT *
+                        GatherDigits::COUNT) {
         if (count > MAX_CARDS) {
             throw GameException("Failed to shuffle the deck. Total Cards: " +
                                 std::to_string(count));
         }
         for (std::size_t i = 0; i < count; ++i)
             _deck[i] = static_cast<Position>(i);
-        for (std::size_t pile = 0; pile < Deck::PILES; ++pile)
-            _emptyTops |= std::uint64_t{pile * count} << (TOP_BITS * pile);
+        for (unsigned pile = 0; pile < Deck::PILES; ++pile) {
+            const unsigned shift = TOP_BITS * pile;
+            _emptyTops |= std::uint64_t{pile * count} << shift;
+            _bottomAt[shift] = pile * count;
+            _topStepAt[shift] = std::uint64_t{1} << shift;
+        }
     }
 
     void Pass(RandomEngine& random) {
         if (_count == 0)
             return;
-        // A local copy stays in a register: the draws are bytes, which the compiler must
-        // otherwise assume may overwrite the generator.
+        // A local copy stays in a register: the cards and draws are small integers, which the
+        // compiler must otherwise assume may overwrite the generator.
         RandomEngine local = random;
-        SpreadDraws::Fill(local, _spreadDraws.data(), _spreadDraws.size() / SpreadDraws::COUNT);
-        GatherDraws::Fill(local, _gatherDraws.data(), _gatherDraws.size() / GatherDraws::COUNT);
+        if (_count % 2 == 0)
+            Spread<false>(local);
+        else
+            Spread<true>(local);
+        Gather(local);
         random = local;
-        Spread();
-        Gather();
     }
 
     const Position* Order() const { return _deck.data(); }
 
   private:
-    // The deck being spread lives in two halves so that its first, middle and last cards are
-    // all at the ends of a half: the left half holds ceil(n / 2) cards, so the card at
-    // (n - 1) / 2 is its last one, and the right half the rest. Which card moves across the
-    // halves to keep that balance depends only on where the card was taken and on whether the
-    // count is odd, never on the cards, so every end moves by a computed step. The two cards
-    // beside the boundary are also kept in registers: they are the ones that move, and reading
-    // them back from the slot just written would make every step wait for the one before.
     struct Halves {
-        Position* leftBegin;
-        Position* leftEnd;
-        Position* rightBegin;
-        Position* rightEnd;
-        Position leftLast;
-        Position rightFirst;
+        std::uint64_t ends;  // first, middle and last, packed
+        std::size_t middle;
+        std::size_t rightBegin;
         std::uint64_t tops;
+        Position* cards;
+        Position* piles;
     };
 
-    void Spread() {
+    // Counts alternate between odd and even, so the takes come in pairs of a fixed kind; the
+    // card left at the end goes to its pile without being taken.
+    template <bool ODD_FIRST>
+    void Spread(RandomEngine& random) {
+        std::copy(_deck.begin(), _deck.end(), _spread.begin());
         const std::size_t leftCount = (_count + 1) / 2;
-        Position* const cards = _halves.data();
-        Halves h{cards + 1, cards + 1 + leftCount, cards + 2 * _count + 3, nullptr, 0, 0,
-                 _emptyTops};
-        h.rightEnd = h.rightBegin + (_count - leftCount);
-        std::copy(_deck.begin(), _deck.begin() + static_cast<std::ptrdiff_t>(leftCount),
-                  h.leftBegin);
-        std::copy(_deck.begin() + static_cast<std::ptrdiff_t>(leftCount), _deck.end(),
-                  h.rightBegin);
-        h.leftLast = h.leftEnd[-1];
-        h.rightFirst = h.rightBegin[0];
-        const std::uint8_t* draw = _spreadDraws.data();
-
-        std::size_t remaining = _count;
-        if (remaining % 2 == 1 && remaining > 1) {
-            Take<true>(h, *draw++);
-            --remaining;
+        Halves h{(std::uint64_t{leftCount - 1} << MIDDLE_FIELD) |
+                     (std::uint64_t{_count - 1} << LAST_FIELD),
+                 leftCount - 1,
+                 leftCount,
+                 _emptyTops,
+                 _spread.data(),
+                 _piles.data()};
+        SpreadDigits digits(random);
+        std::size_t pairs = (_count - 1) / 2;
+        constexpr std::size_t PAIRS_PER_NUMBER = SpreadDigits::COUNT / 2;
+        for (; pairs >= PAIRS_PER_NUMBER; pairs -= PAIRS_PER_NUMBER) {
+            std::uint64_t x = digits.Number();
+#pragma GCC unroll 1
+            for (std::size_t i = 0; i < PAIRS_PER_NUMBER; ++i) {
+                Take<ODD_FIRST>(h, digits.Peel(x));
+                Take<!ODD_FIRST>(h, digits.Peel(x));
+            }
         }
-        for (; remaining > 2; remaining -= 2) {
-            Take<false>(h, *draw++);
-            Take<true>(h, *draw++);
+        // The pairs left, a single take when the count is even, and the last card's pile.
+        std::uint64_t x = digits.Number();
+        for (; pairs > 0; --pairs) {
+            Take<ODD_FIRST>(h, digits.Peel(x));
+            Take<!ODD_FIRST>(h, digits.Peel(x));
         }
-        if (remaining == 2)
-            Take<false>(h, *draw++);
-        Stack(h, SPREAD_STEPS<false>[*draw].topShift, h.leftLast);
+        if ((_count - 1) % 2 == 1)
+            Take<ODD_FIRST>(h, digits.Peel(x));
+        const std::size_t draw = digits.Peel(x);
+        Stack(h, SPREAD_STEPS<false>, draw, h.cards[h.ends & FIELD_MASK]);
         _tops = h.tops;
     }
 
-    // The move across the halves is written either way; when not wanted it writes a free slot.
     template <bool ODD>
-    void Take(Halves& h, std::uint8_t draw) {
-        const SpreadStep& step = SPREAD_STEPS<ODD>[draw];
-        const auto card = static_cast<Position>((h.rightEnd[-1] & step.lastMask) |
-                                                (h.leftLast & step.middleMask) |
-                                                (h.leftBegin[0] & step.firstMask));
-        if constexpr (ODD) {
-            h.rightBegin[-1] = h.leftLast;
-            h.rightFirst = step.moves ? h.leftLast : h.rightFirst;
-        } else {
-            h.leftEnd[-step.moveSlot] = h.rightFirst;
-            h.leftLast = step.moves ? h.rightFirst : h.leftLast;
-        }
-        h.leftBegin += step.leftBegin;
-        h.leftEnd += step.leftEnd;
-        h.rightBegin += step.rightBegin;
-        h.rightEnd += step.rightEnd;
+    static void Take(Halves& h, std::size_t draw) {
+        const SpreadSteps& steps = SPREAD_STEPS<ODD>;
+        const Position card = h.cards[(h.ends >> steps.takenField[draw]) & FIELD_MASK];
         if constexpr (ODD)
-            h.leftLast = h.leftEnd[-1];
+            h.cards[h.rightBegin - 1] = h.cards[h.middle];
         else
-            h.rightFirst = h.rightBegin[0];
-        Stack(h, step.topShift, card);
+            h.cards[h.middle + steps.crossingSlot[draw]] = h.cards[h.rightBegin];
+        h.ends += steps.ends[draw];
+        h.middle += steps.middle[draw];
+        h.rightBegin += steps.rightBegin[draw];
+        Stack(h, steps, draw, card);
     }
 
-    void Stack(Halves& h, unsigned topShift, Position card) {
-        _piles[(h.tops >> topShift) & MAX_TOP] = card;
-        h.tops += std::uint64_t{1} << topShift;
+    static void Stack(Halves& h, const SpreadSteps& steps, std::size_t draw, Position card) {
+        h.piles[(h.tops >> steps.topShift[draw]) & TOP_MASK] = card;
+        h.tops += steps.topStep[draw];
     }
 
-    // Piles are drawn among those still holding cards. Their list changes only when a pile runs
-    // out, a few times a pass, so each stretch between two such moments draws with a fixed table.
-    void Gather() {
-        std::array<unsigned, Deck::PILES> withCards{};
-        std::size_t piles = 0;
+    // Piles are drawn among those still holding cards. Their set changes only when a pile runs
+    // out, a few times a pass, so each stretch between two such moments draws with a fixed
+    // table; the last pile left is turned over onto the deck at once.
+    void Gather(RandomEngine& random) {
+        GatherDigits(random).Fill(_gatherDigits.data(), _gatherDigits.size() / GatherDigits::COUNT);
+        const std::uint8_t* draw = _gatherDigits.data();
+        std::uint64_t tops = _tops;
+        unsigned withCards = 0;
         for (unsigned pile = 0; pile < Deck::PILES; ++pile) {
-            withCards[piles] = TOP_BITS * pile;
-            piles += ((_tops ^ _emptyTops) >> (TOP_BITS * pile) & MAX_TOP) != 0;
+            const bool empty = ((tops ^ _emptyTops) >> (TOP_BITS * pile) & TOP_MASK) == 0;
+            withCards |= unsigned{!empty} << pile;
         }
         Position* out = _deck.data();
-        const std::uint8_t* draw = _gatherDraws.data();
-        std::uint64_t tops = _tops;
-        for (; piles > 1; --piles) {
-            const auto& placeOf = PLACE_OF_GATHER_DRAW[piles];
-            for (;;) {
-                const std::size_t place = placeOf[*draw++];
-                const unsigned topShift = withCards[place];
-                tops -= std::uint64_t{1} << topShift;
-                const std::size_t top = (tops >> topShift) & MAX_TOP;
-                *out++ = _piles[top];
-                if (top == ((_emptyTops >> topShift) & MAX_TOP)) {
-                    withCards[place] = withCards[piles - 1];
-                    break;
-                }
-            }
+        const Position* piles = _piles.data();
+        while ((withCards & (withCards - 1)) != 0) {
+            const auto& shiftOf = TOP_SHIFT_OF_DRAW[withCards];
+            unsigned shift = 0;
+            std::size_t top = 0;
+            do {
+                shift = shiftOf[*draw++];
+                tops -= _topStepAt[shift];
+                top = (tops >> shift) & TOP_MASK;
+                *out++ = piles[top];
+            } while (top != _bottomAt[shift]);
+            withCards &= ~(1U << (shift / TOP_BITS));
         }
-        if (piles == 1) {
-            const std::size_t top = (tops >> withCards[0]) & MAX_TOP;
-            const std::size_t bottom = (_emptyTops >> withCards[0]) & MAX_TOP;
-            std::reverse_copy(_piles.data() + bottom, _piles.data() + top, out);
-        }
+        const auto last = static_cast<unsigned>(std::countr_zero(withCards));
+        const std::size_t top = (tops >> (TOP_BITS * last)) & TOP_MASK;
+        std::reverse_copy(piles + _bottomAt[TOP_BITS * last], piles + top, out);
     }
 
     std::size_t _count;
     std::vector<Position> _deck;
-    std::vector<Position> _halves;
+    std::vector<Position> _spread;
     std::vector<Position> _piles;
-    std::vector<std::uint8_t> _spreadDraws;
-    std::vector<std::uint8_t> _gatherDraws;
+    std::vector<std::uint8_t> _gatherDigits;
     std::uint64_t _emptyTops = 0;
     std::uint64_t _tops = 0;
+    // By the shift of a pile's top: its bottom place, and one card's step of its top.
+    std::array<std::size_t, 64> _bottomAt{};
+    std::array<std::uint64_t, 64> _topStepAt{};
 };
 
 }  // namespace
