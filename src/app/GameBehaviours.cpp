@@ -5,6 +5,7 @@
 #include "controller/AdsController.h"
 #include "controller/FirebaseController.h"
 #include "controller/GameController.h"
+#include "controller/GameMultiTable.h"
 #include "controller/SfxController.h"
 #include "engine/Engine.h"
 #include "view/AnimationEvents.h"
@@ -20,6 +21,8 @@ void GameBehaviours::Register(engine::Engine& engine, const UIViewServices& serv
     behaviours.Register("FirebaseController",
                         [online] { return std::make_unique<FirebaseController>(online); });
     behaviours.Register<GameController>("GameController");
+    behaviours.Register("GameMultiTable",
+                        [online] { return std::make_unique<GameMultiTable>(online); });
     behaviours.Register<AdsController>("AdsController");
     behaviours.Register<AnimationEvents>("AnimationEvents");
 }

@@ -10,7 +10,6 @@
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Key.h"
 #include "model/AI.h"
 #include "model/GameException.h"
 #include "model/Human.h"
@@ -89,7 +88,7 @@ void GameController::Update(float /*deltaTime*/) {
         return;
     }
     try {
-        HandleKeys();
+        _keys.Handle(GetEngine(), Game.Status == Status::Paused);
         view->UpdatePanelStatusGame(Game, _startTime);
         if (_stepper.CanStep()) {
             _stepper.Step();
@@ -401,7 +400,7 @@ void GameController::OnCardPlayed(const Truco& /*game*/, const Card& card) {
     if (card.Owner == 0) {
         view.CardSelected.clear();
         view.ShowHandPlayer(Game);
-        _keyCard = -1;
+        _keys.ForgetCard();
     }
 }
 
@@ -541,57 +540,6 @@ void GameController::HidePanelException(float waitTime) {
                 view->HidePanelException();
             }
         });
-}
-
-// ----- Keyboard play
-// ------------------------------------------------------------------------------
-
-// The keys reach the same buttons as a touch, so a button that is disabled or hidden ignores
-// its key too.
-void GameController::HandleKeys() {
-    engine::Engine& engine = GetEngine();
-    using engine::Key;
-    // An advert on screen takes the keys as it takes the touches.
-    if (engine::GameObject* advert = engine.Find("PanelTestAdvert");
-        advert != nullptr && advert->IsShown()) {
-        return;
-    }
-    // An open panel takes the keys: Enter confirms it (Escape, which closes it, goes through
-    // the table's back action) and nothing reaches the table behind it.
-    if (const TableScreen::KeyPanel* open = TableScreen::OpenKeyPanel(engine)) {
-        if (engine.WasPressed(Key::Enter)) {
-            engine.Click(open->confirm);
-        }
-        return;
-    }
-    if (engine.WasPressed(Key::Space)) {
-        engine.Click("btnPause");
-    }
-    if (Game.Status == Status::Paused) {
-        return;
-    }
-    if (engine.WasPressed(Key::Left) || engine.WasPressed(Key::Right)) {
-        engine::GameObject* hand = engine.Find("PanelHand");
-        const int count = hand != nullptr ? static_cast<int>(hand->ChildCount()) : 0;
-        if (count > 0) {
-            const int step = engine.WasPressed(Key::Left) ? count - 1 : 1;
-            _keyCard = _keyCard < 0 ? (step == 1 ? 0 : count - 1) : (_keyCard + step) % count;
-            engine.Click(*hand->Child(static_cast<std::size_t>(_keyCard)));
-        }
-    }
-    if (engine.WasPressed(Key::Enter)) {
-        (void)(engine.Click("btnConfirmPlayed") || engine.Click("btnAgree") ||
-               engine.Click("btnPlayHandEleven") || engine.Click("btnRestart"));
-    }
-    if (engine.WasPressed(Key::Up)) {
-        engine.Click("btnTruco");
-    }
-    if (engine.WasPressed(Key::Down)) {
-        (void)(engine.Click("btnDisagree") || engine.Click("btnRunHandEleven"));
-    }
-    if (engine.WasPressed(Key::Tab)) {
-        engine.Click("btnHideOrShowCard");
-    }
 }
 
 }  // namespace truco

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "controller/TableKeys.h"
 #include "engine/Behaviour.h"
 #include "model/ExpertAI.h"
 #include "model/GameClock.h"
@@ -82,7 +83,6 @@ class GameController : public engine::Behaviour,
     void ClearTableForTheDeal(UIView& view);
     void AnalyseFor(UIView& view, int seat, float waitTime);
     void EndMatch(UIView& view);
-    void HandleKeys();
 
     void WaitBetweenStatus(float waitTime);
     void PlayedAI(float waitTime);
@@ -104,7 +104,7 @@ class GameController : public engine::Behaviour,
     float _timeRequestOrAnswer = 1.5f;
     float _timeHandEleven = 1.75f;
     bool _started = false;
-    int _keyCard = -1;
+    TableKeys _keys;
 };
 
 }  // namespace truco

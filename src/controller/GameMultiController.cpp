@@ -150,9 +150,9 @@ bool GameMultiController::MayStep(const Truco& /*game*/) {
         case Status::Cutting:
             return !Paused(_betweenStatusUntil);
         case Status::Distributing:
-            return DealtEverywhere();
+            return TableReady(Status::Distributing) && DealtEverywhere();
         case Status::StartingRound:
-            return ReadyToOpenHand();
+            return TableReady(Status::StartingRound) && ReadyToOpenHand();
         case Status::Analysing:
             return HandElevenDecided();
         case Status::Playing:
@@ -162,7 +162,7 @@ bool GameMultiController::MayStep(const Truco& /*game*/) {
         case Status::Finish:
             return ReadyToEndHand();
         case Status::Waiting:
-            if (RequestOrAnswer())
+            if (RequestOrAnswer() || !TableReady(Status::Waiting))
                 return false;
             _db.ClearAnalyseAnswer();
             return true;

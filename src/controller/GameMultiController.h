@@ -82,6 +82,13 @@ class GameMultiController final : public SeatDecisions {
     // The alert or rule message to show, once.
     std::optional<std::string> TakeAlert();
 
+    // The table's pace: a device with a table waits for the deal's animation to end before it
+    // stores or reads the hands, and for the table's shows to end before the first round and
+    // before the next hand. Without one the match never waits for a screen.
+    void SetTablePace(std::function<bool(Status)> tableReady) {
+        _tableReady = std::move(tableReady);
+    }
+
     const Truco& Game() const { return _game; }
     Truco& Game() { return _game; }
     int MyPosition() const { return _myPosition; }
@@ -96,6 +103,10 @@ class GameMultiController final : public SeatDecisions {
     // while a transfer is under way.
     std::optional<bool> Transmitting() const { return _transmitting; }
     bool RequestOrAnswer() const { return Now() < _requestOrAnswerUntil; }
+    // The local seat's card or call is chosen and on its way to the database.
+    bool LocalMovePending() const { return _requestPending || _cardPlayedLocal.has_value(); }
+    // The seats seen gone from the room during the match, as bits.
+    unsigned SeatsLeft() const { return _seatsLeft; }
 
     // ---- Seat decisions -------------------------------------------------------------------
     bool MayStep(const Truco& game) override;
@@ -113,6 +124,7 @@ class GameMultiController final : public SeatDecisions {
     static TimePoint After(double seconds);
 
     bool IsDealer() const { return _game.WhoDistributes() == _myPosition; }
+    bool TableReady(Status status) const { return !_tableReady || _tableReady(status); }
     bool Paused(TimePoint until) const { return Now() < until; }
     void Alert(const char* text) { _alert = text; }
 
@@ -173,6 +185,7 @@ class GameMultiController final : public SeatDecisions {
     SeatDecisions& _localSeat;
     User* _profile;
     std::function<void(const User&)> _save;
+    std::function<bool(Status)> _tableReady;
     Truco _game;
     MatchStepper _stepper;
     std::vector<int> _allIdPlayers;

@@ -21,6 +21,8 @@ struct OnlineServices {
     // The profile the blue coins of a match are charged to; the profile file when not given.
     std::function<User()> LoadProfile;
     std::function<void(const User&)> SaveProfile;
+    // Nobody sits at the device: the computer plays its seat of an online match.
+    bool Autoplay = false;
 };
 
 }  // namespace truco

@@ -82,6 +82,8 @@ class TableScreen final : public Screen {
     void UpdateCharactesImgLog();
     void UpdateAvatarUser();
     void UpdateCurrentDeck();
+    // The deck whose pictures the table shows (an online match shows the room's).
+    void SetCurrentDeck(const CustomDeck& deck) { _currentDeck = deck; }
     void UpdateCoinsGems(const User& user);
 
     // The hand, choosing and confirming a card.

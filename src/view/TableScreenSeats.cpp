@@ -17,6 +17,7 @@
 #include "profile/User.h"
 #include "text/Translate.h"
 #include "view/Adverts.h"
+#include "view/OnlineTableScreen.h"
 #include "view/SoundEffects.h"
 #include "view/TableColors.h"
 #include "view/TableDriver.h"
@@ -547,7 +548,11 @@ void TableScreen::BtnHideExitPanel() {
     Find("PanelExit").SetScale(0);
 }
 
-void TableScreen::BtnConfirmGetOutInGame(engine::GameObject* /*obj*/) {
+void TableScreen::BtnConfirmGetOutInGame(engine::GameObject* obj) {
+    if (View().CurrentScene == UIView::SCENE_GAME_MULT) {
+        OnlineTableScreen(View()).BtnConfirmGetOutInGame(obj);
+        return;
+    }
     if (View().CurrentScene != UIView::SCENE_GAME_SINGLE) {
         return;
     }

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "controller/GameController.h"
+#include "controller/GameMultiTable.h"
 #include "view/UIViewTestKit.h"
 
 namespace {
@@ -74,9 +76,6 @@ TEST(Tables, BothTablesHoldEveryObjectOfTheTable) {
     for (int scene : {UIView::SCENE_GAME_SINGLE, UIView::SCENE_GAME_MULT}) {
         const std::set<std::string> names = NamesInSceneFile(scene);
         for (std::string_view wanted : UIView::TableObjectNames()) {
-            if (wanted == "GameController" && scene == UIView::SCENE_GAME_MULT) {
-                continue;
-            }
             EXPECT_TRUE(names.count(std::string(wanted)) == 1)
                 << "scene " << scene << " has no object named " << wanted;
         }
@@ -88,7 +87,11 @@ TEST_F(ShellTest, TheMultiplayerSceneLoadsTheSharedTable) {
     game.Load(UIView::SCENE_GAME_MULT);
     EXPECT_EQ(game.View().CurrentScene, UIView::SCENE_GAME_MULT);
     EXPECT_EQ(game.TextOf("textBtnAgree"), truco::Translate::Accept());
-    EXPECT_EQ(game.engine.Find("GameController"), nullptr) << "the single-player driver stays out";
+    engine::GameObject* driver = game.engine.Find("GameController");
+    ASSERT_NE(driver, nullptr) << "the table's buttons hand the multiplayer driver over";
+    EXPECT_EQ(driver->GetBehaviour<truco::GameController>(), nullptr)
+        << "the single-player driver stays out";
+    EXPECT_NE(driver->GetBehaviour<truco::GameMultiTable>(), nullptr);
 }
 
 TEST(Screens, NoScreenFillsASceneOutsideTheGame) {
