@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/OnlineConnection.h"
+#include "app/RoomSeating.h"
 #include "controller/AutoplaySeat.h"
 #include "controller/GameMultiController.h"
 #include "engine/DebugLog.h"
@@ -77,18 +78,12 @@ int AutoplayDevice::Run(OnlineConnection& online, const Options& options) {
         return Fail("the sign-in failed");
 
     User profile = DataUser::Load();
+    RoomSeating seating(session, {options.RoomName, options.Password, options.Create}, profile);
+    const std::string roomText = seating.Public() ? "a public room" : "room " + options.RoomName;
     const bool seated = Repeat(
-        deadline,
-        [&] {
-            if (options.Create)
-                session.CreateRoom(
-                    Room(options.RoomName, options.Password, Room::TYPE_PRIVATE, profile), 0);
-            else
-                session.JoinPrivateRoom(options.RoomName, options.Password, profile);
-        },
-        [&] { return session.CreatedRoom.load(); });
+        deadline, [&] { seating.Ask(); }, [&] { return seating.Seated(); });
     if (!seated)
-        return Fail("no seat in room " + options.RoomName);
+        return Fail("no seat in " + roomText);
     const bool full = Repeat(
         deadline, [&] { session.UpdateStatusRoom(); },
         [&] {
@@ -96,7 +91,8 @@ int AutoplayDevice::Run(OnlineConnection& online, const Options& options) {
             return room && room->PlayerCount() == Room::MAX_PLAYERS;
         });
     if (!full)
-        return Fail("room " + options.RoomName + " did not fill");
+        return Fail(roomText + " did not fill");
+    const std::string roomName = session.Room()->Name;
 
     const int seat = session.MyPosition;
     AutoplaySeat computer(seat, profile.Name);
@@ -108,21 +104,19 @@ int AutoplayDevice::Run(OnlineConnection& online, const Options& options) {
         if (Clock::now() >= nextReport) {
             nextReport = Clock::now() + REPORT_EVERY;
             const Truco& game = match.Game();
-            engine::DebugLog::Write("Autoplay: status " +
-                                    std::to_string(static_cast<int>(game.Status)) + " hand " +
-                                    std::to_string(game.Matches()) + " score " +
-                                    std::to_string(game.TeamBlue()) + "-" +
-                                    std::to_string(game.TeamRed()) + " timer " +
-                                    std::to_string(match.TimerLeft()) +
-                                    (match.RoomDeleted() ? " room removed" : ""));
+            engine::DebugLog::Write(
+                "Autoplay: status " + std::to_string(static_cast<int>(game.Status)) + " hand " +
+                std::to_string(game.Matches()) + " score " + std::to_string(game.TeamBlue()) + "-" +
+                std::to_string(game.TeamRed()) + " timer " + std::to_string(match.TimerLeft()) +
+                (match.RoomDeleted() ? " room removed" : ""));
         }
         if (auto alert = match.TakeAlert())
             engine::DebugLog::Write("Autoplay: " + *alert);
         return match.Game().Status == Status::EndGame && match.RoomDeleted();
     });
     const Truco& game = match.Game();
-    std::cout << "autoplay: room " << options.RoomName << " seat " << seat << " hands "
-              << game.Matches() << " score " << game.TeamBlue() << '-' << game.TeamRed()
+    std::cout << "autoplay: room " << roomName << " seat " << seat << " hands " << game.Matches()
+              << " score " << game.TeamBlue() << '-' << game.TeamRed()
               << (game.PlayerTeamWinnerGame() ? " won" : " lost")
               << (match.MatchEnding() == GameMultiController::Ending::Score ? "" : " by time")
               << std::endl;

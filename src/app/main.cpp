@@ -16,6 +16,7 @@
 
 #include "app/AppWiring.h"
 #include "app/AutoplayDevice.h"
+#include "app/CommandLineRoom.h"
 #include "app/OnlineConnection.h"
 #include "app/SoundPreloader.h"
 #include "app/StartupArt.h"
@@ -89,11 +90,10 @@ void ParseOptions(CLI::App& cli, Options& options) {
                    "Address of the online database (else TRUCO_SERVER, server.json in the "
                    "settings folder, or the truco-db on this machine)");
     cli.add_flag("--autoplay", options.Autoplay,
-                 "The computer plays this device's seat of an online match (with --headless)");
-    cli.add_option("--create-room", options.CreateRoom,
-                   "With --autoplay: create this private room and play in it");
-    cli.add_option("--join-room", options.JoinRoom,
-                   "With --autoplay: join this private room and play in it");
+                 "The computer plays this device's seat of an online match: in the room named "
+                 "by --create-room or --join-room, else in a public room");
+    cli.add_option("--create-room", options.CreateRoom, "Create this private room and play in it");
+    cli.add_option("--join-room", options.JoinRoom, "Join this private room and play in it");
     cli.add_option("--room-password", options.RoomPassword, "Password of that room");
 }
 
@@ -214,7 +214,8 @@ class Script {
 };
 
 // Without a window the frames follow one another on the virtual clock, as fast as they can.
-int RunHeadless(engine::Engine& engine, truco::SoundPreloader& sounds, const Options& options) {
+int RunHeadless(engine::Engine& engine, truco::SoundPreloader& sounds, const Options& options,
+                truco::CommandLineRoom* room) {
     engine::HeadlessBackend screen(engine, options.Width, options.Height);
     Script script(options);
     int frames = options.Frames >= 0 ? options.Frames : 120;
@@ -229,6 +230,9 @@ int RunHeadless(engine::Engine& engine, truco::SoundPreloader& sounds, const Opt
         }
         sounds.AfterFrame(engine);
         script.AfterFrame(engine, engine::HeadlessBackend::kFrame);
+        if (room != nullptr) {
+            room->AfterFrame(engine);
+        }
     }
     if (!options.Screenshot.empty()) {
         screen.SavePng(options.Screenshot);
@@ -236,7 +240,8 @@ int RunHeadless(engine::Engine& engine, truco::SoundPreloader& sounds, const Opt
     return 0;
 }
 
-int RunWindow(engine::Engine& engine, truco::SoundPreloader& sounds, const Options& options) {
+int RunWindow(engine::Engine& engine, truco::SoundPreloader& sounds, const Options& options,
+              truco::CommandLineRoom* room) {
     engine::SdlOptions window;
     window.width = options.Width;
     window.height = options.Height;
@@ -254,6 +259,9 @@ int RunWindow(engine::Engine& engine, truco::SoundPreloader& sounds, const Optio
         auto now = std::chrono::steady_clock::now();
         script.AfterFrame(engine, std::chrono::duration<double>(now - last).count());
         last = now;
+        if (room != nullptr) {
+            room->AfterFrame(engine);
+        }
     });
     if (!options.Screenshot.empty()) {
         engine::PngEncoder::Write(options.Screenshot, screen.CaptureScreen(), false);
@@ -305,18 +313,27 @@ int main(int argc, char** argv) {
         services.Share = &share;
         services.Version = engine::AppPaths::Version();
         truco::OnlineConnection online(server.Url, paths.DataDir() / ONLINE_USER_FILE);
-        if (options.Autoplay && options.Headless &&
-            (!options.CreateRoom.empty() || !options.JoinRoom.empty())) {
+        const bool create = !options.CreateRoom.empty();
+        const truco::RoomSeating::Choice choice{create ? options.CreateRoom : options.JoinRoom,
+                                                options.RoomPassword, create};
+        if (options.Autoplay && options.Headless) {
             truco::AutoplayDevice::Options device;
-            device.Create = !options.CreateRoom.empty();
-            device.RoomName = device.Create ? options.CreateRoom : options.JoinRoom;
-            device.Password = options.RoomPassword;
+            device.Create = choice.Create;
+            device.RoomName = choice.RoomName;
+            device.Password = choice.Password;
             return truco::AutoplayDevice::Run(online, device);
         }
-        truco::AppWiring::Wire(engine, services, online.Services());
+        truco::OnlineServices onlineServices = online.Services();
+        onlineServices.Autoplay = options.Autoplay;
+        truco::AppWiring::Wire(engine, services, onlineServices);
         engine.LoadScene(truco::UIView::SCENE_MAIN_MENU);
-        int code = options.Headless ? RunHeadless(engine, sounds, options)
-                                    : RunWindow(engine, sounds, options);
+        std::optional<truco::CommandLineRoom> room;
+        if (options.Autoplay || !choice.RoomName.empty()) {
+            room.emplace(choice);
+        }
+        truco::CommandLineRoom* seat = room ? &*room : nullptr;
+        int code = options.Headless ? RunHeadless(engine, sounds, options, seat)
+                                    : RunWindow(engine, sounds, options, seat);
         truco::AppWiring::Unwire();
         return code;
     } catch (const std::exception& e) {

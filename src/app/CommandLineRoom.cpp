@@ -1,0 +1,41 @@
+#include "app/CommandLineRoom.h"
+
+#include <utility>
+
+#include "engine/Engine.h"
+#include "profile/DataUser.h"
+#include "view/UIView.h"
+
+namespace truco {
+
+CommandLineRoom::CommandLineRoom(RoomSeating::Choice choice) : _choice(std::move(choice)) {}
+
+void CommandLineRoom::AfterFrame(engine::Engine& engine) {
+    if (Seated()) {
+        return;
+    }
+    UIView* view = engine.FindBehaviour<UIView>();
+    const double now = engine.Time().unscaledTime;
+    if (view == nullptr || now < _nextTry) {
+        return;
+    }
+    _nextTry = now + TRY_EVERY;
+    switch (view->CurrentScene) {
+        case UIView::SCENE_MAIN_MENU:
+            // The way a person goes online: the sign-in, then the lobby.
+            engine.Click("btnMultiplayer");
+            break;
+        case UIView::SCENE_LOBBY:
+            if (FirebaseGame* session = view->OnlineSession()) {
+                if (!_seating) {
+                    _seating.emplace(*session, _choice, DataUser::Load());
+                }
+                _seating->Ask();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace truco
