@@ -14,6 +14,10 @@ void CommandLineRoom::AfterFrame(engine::Engine& engine) {
     if (Seated()) {
         return;
     }
+    _seated = _seating && _seating->Seated();
+    if (_seated) {
+        return;
+    }
     UIView* view = engine.FindBehaviour<UIView>();
     const double now = engine.Time().unscaledTime;
     if (view == nullptr || now < _nextTry) {
@@ -32,6 +36,9 @@ void CommandLineRoom::AfterFrame(engine::Engine& engine) {
                 }
                 _seating->Ask();
             }
+            break;
+        case UIView::SCENE_GAME_MULT:
+            _seated = true;
             break;
         default:
             break;

@@ -22,14 +22,16 @@ class CommandLineRoom {
 
     explicit CommandLineRoom(RoomSeating::Choice choice);
 
-    // After every frame, on the main thread.
+    // After every frame, on the main thread. Once the seat is taken the game is the person's:
+    // back on the main menu after the match, it stays there.
     void AfterFrame(engine::Engine& engine);
-    bool Seated() const { return _seating && _seating->Seated(); }
+    bool Seated() const { return _seated; }
 
   private:
     RoomSeating::Choice _choice;
     std::optional<RoomSeating> _seating;
     double _nextTry = 0;
+    bool _seated = false;
 };
 
 }  // namespace truco

@@ -53,9 +53,9 @@ void RoomSeating::AskForPublicSeat() {
         return;
     }
     _session.AvailableRoomsCom = StatusCom::StandBy;
-    const std::optional<std::vector<Room>> rooms = _session.AllRooms();
+    const std::vector<Room> rooms = _session.AllRooms().value_or(std::vector<Room>{});
     const Room* best = nullptr;
-    for (const Room& room : rooms.value_or(std::vector<Room>{})) {
+    for (const Room& room : rooms) {
         const bool open = room.IsPublic() && room.Status == Room::STATUS_WAITING &&
                           room.PlayerCount() < Room::MAX_PLAYERS;
         if (open && (best == nullptr || room.PlayerCount() > best->PlayerCount())) {
