@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -179,8 +180,18 @@ class Script {
 
   private:
     // One step: "name" clicks the object, "prefix*" the first shown button whose name starts
-    // so (a row of a list, named after what it shows), "field=text" types into an input field.
+    // so (a row of a list, named after what it shows), "field=text" types into an input field,
+    // "key:Down" presses a key (Escape, Enter, Tab, Left, Right, Up, Down, Space), "hover:name"
+    // rests the pointer on the object.
     static void Act(engine::Engine& engine, const std::string& step) {
+        if (step.rfind("key:", 0) == 0) {
+            PressNamedKey(engine, step.substr(4));
+            return;
+        }
+        if (step.rfind("hover:", 0) == 0) {
+            Hover(engine, step.substr(6));
+            return;
+        }
         if (const auto equals = step.find('='); equals != std::string::npos) {
             engine::GameObject* field = engine.Find(step.substr(0, equals));
             if (field == nullptr || field->InputField() == nullptr) {
@@ -204,6 +215,32 @@ class Script {
         if (!clicked) {
             engine::DebugLog::Write("Nothing to click under the name " + step);
         }
+    }
+
+    static void PressNamedKey(engine::Engine& engine, const std::string& name) {
+        using engine::Key;
+        static const std::pair<const char*, Key> keys[] = {
+            {"Escape", Key::Escape}, {"Enter", Key::Enter}, {"Tab", Key::Tab},
+            {"Left", Key::Left},     {"Right", Key::Right}, {"Up", Key::Up},
+            {"Down", Key::Down},     {"Space", Key::Space}};
+        for (const auto& [keyName, key] : keys) {
+            if (name == keyName) {
+                engine.PressKey(key);
+                return;
+            }
+        }
+        engine::DebugLog::Write("No key named " + name);
+    }
+
+    static void Hover(engine::Engine& engine, const std::string& name) {
+        engine::GameObject* target = engine.Find(name);
+        if (target == nullptr || !target->IsShown()) {
+            engine::DebugLog::Write("Nothing to rest the pointer on under the name " + name);
+            return;
+        }
+        engine.BuildFrame();
+        const engine::RectF shown = engine.Canvas().ToScreen(target->WorldRect());
+        engine.PointerMove(shown.x + shown.w / 2, shown.y + shown.h / 2);
     }
 
     const Options& _options;

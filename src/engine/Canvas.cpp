@@ -68,8 +68,9 @@ Vec2 Canvas::ToDesign(float px, float py) const {
 }
 
 void Canvas::Build(const std::vector<GameObject*>& roots, Sprites& sprites,
-                   GameObject* openDropdown, const GameObject* held) {
-    held_ = held;
+                   GameObject* openDropdown, const CanvasMarks& marks) {
+    marks_ = marks;
+    focusEmitted_ = false;
     commands_.clear();
     targets_.clear();
     Vec2 root = RootSize();
@@ -79,6 +80,7 @@ void Canvas::Build(const std::vector<GameObject*>& roots, Sprites& sprites,
     if (openDropdown != nullptr && openDropdown->Dropdown() != nullptr && openDropdown->IsShown()) {
         EmitDropdownList(*openDropdown);
     }
+    EmitFocusRing();
 }
 
 void Canvas::LayoutNode(GameObject& o, const RectF& parentRect, const Affine& parent, Vec2 shift,
@@ -255,11 +257,12 @@ void Canvas::Emit(GameObject& o, const Affine& a, const RectF* clip, Sprites& sp
         catches = image->raycastTarget;
         Color tint = Clamped(image->color);
         if (ButtonPart* b = o.Button()) {
-            const Color& state = !b->interactable ? b->disabledColor
-                                 : &o == held_    ? b->pressedColor
-                                                  : b->normalColor;
+            const Color& state = !b->interactable    ? b->disabledColor
+                                 : &o == marks_.held ? b->pressedColor
+                                                     : b->normalColor;
             tint = tint * Clamped(state);
         }
+        const bool sheen = &o == marks_.hovered && o.Interactable();
         if (tint.a > 0 && onScreen) {
             DrawCommand cmd;
             cmd.source = &o;
@@ -297,7 +300,16 @@ void Canvas::Emit(GameObject& o, const Affine& a, const RectF* clip, Sprites& sp
                 }
             }
             if (fill > 0 && !cmd.rect.Empty()) {
-                commands_.push_back(std::move(cmd));
+                if (sheen) {
+                    DrawCommand lit = cmd;
+                    lit.additive = true;
+                    lit.color = {kHoverSheen.r, kHoverSheen.g, kHoverSheen.b,
+                                 kHoverSheen.a * tint.a};
+                    commands_.push_back(std::move(cmd));
+                    commands_.push_back(std::move(lit));
+                } else {
+                    commands_.push_back(std::move(cmd));
+                }
             }
         }
     }
@@ -334,6 +346,58 @@ void Canvas::Emit(GameObject& o, const Affine& a, const RectF* clip, Sprites& sp
     }
     if (catches && onScreen) {
         targets_.push_back({screen.Intersect(visibleArea), &o, -1});
+    }
+    if (&o == marks_.focused && onScreen) {
+        focusEmitted_ = true;
+        focusScreen_ = screen;
+        focusClipped_ = clip != nullptr;
+        focusClip_ = clip != nullptr ? *clip : RectF{};
+    }
+}
+
+// Drawn last, so nothing covers it; only while its control is in front, so it never shows
+// through a panel that opened over that control.
+void Canvas::EmitFocusRing() {
+    if (!focusEmitted_ || marks_.focused == nullptr) {
+        return;
+    }
+    const RectF shown = focusClipped_ ? focusScreen_.Intersect(focusClip_) : focusScreen_;
+    if (shown.Empty() ||
+        ControlAt(shown.x + shown.w / 2, shown.y + shown.h / 2) != marks_.focused) {
+        return;
+    }
+    const float band = std::max(2.0f, 3 * scale_);
+    const float edge = std::max(1.0f, scale_);
+    auto frame = [this](RectF r, float width, Color color) {
+        const RectF sides[] = {{r.x, r.y, r.w, width},
+                               {r.x, r.y + r.h - width, r.w, width},
+                               {r.x, r.y + width, width, r.h - 2 * width},
+                               {r.x + r.w - width, r.y + width, width, r.h - 2 * width}};
+        for (const RectF& side : sides) {
+            DrawCommand cmd;
+            cmd.kind = DrawCommand::Kind::Rect;
+            cmd.rect = side;
+            cmd.color = color;
+            cmd.source = marks_.focused;
+            commands_.push_back(cmd);
+        }
+    };
+    const float gap = std::max(2.0f, 3 * scale_);
+    const float out = gap + band + edge;
+    RectF outer{focusScreen_.x - out, focusScreen_.y - out, focusScreen_.w + 2 * out,
+                focusScreen_.h + 2 * out};
+    RectF inner{outer.x + edge, outer.y + edge, outer.w - 2 * edge, outer.h - 2 * edge};
+    std::size_t first = commands_.size();
+    frame(outer, edge, kFocusEdge);
+    frame(inner, band, kFocusRing);
+    if (focusClipped_) {
+        // A ring may stand a little outside the list that clips its control.
+        RectF clip{focusClip_.x - out, focusClip_.y - out, focusClip_.w + 2 * out,
+                   focusClip_.h + 2 * out};
+        for (std::size_t i = first; i < commands_.size(); ++i) {
+            commands_[i].clipped = true;
+            commands_[i].clip = clip;
+        }
     }
 }
 
@@ -377,6 +441,38 @@ void Canvas::EmitDropdownList(GameObject& dropdown) {
         commands_.push_back(std::move(label));
         targets_.push_back({row, &dropdown, static_cast<int>(i)});
     }
+}
+
+const GameObject* Canvas::ControlAt(float px, float py) const {
+    for (const GameObject* o = HitTest(px, py).object; o != nullptr; o = o->Parent()) {
+        if (o->IsControl()) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Canvas::ReachableControls() const {
+    std::vector<GameObject*> reachable;
+    for (const Target& t : targets_) {
+        if (t.option >= 0 || !t.object->IsControl() || !t.object->Interactable() ||
+            t.screen.Empty()) {
+            continue;
+        }
+        if (ControlAt(t.screen.x + t.screen.w / 2, t.screen.y + t.screen.h / 2) == t.object) {
+            reachable.push_back(t.object);
+        }
+    }
+    return reachable;
+}
+
+RectF Canvas::ScreenRectOf(const GameObject& control) const {
+    for (const Target& t : targets_) {
+        if (t.object == &control && t.option < 0) {
+            return t.screen;
+        }
+    }
+    return {};
 }
 
 Canvas::Hit Canvas::HitTest(float px, float py) const {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/Color.h"
 #include "engine/DrawCommand.h"
 #include "engine/RectF.h"
 #include "engine/Vec2.h"
@@ -10,6 +11,15 @@ namespace engine {
 
 class GameObject;
 class Sprites;
+
+// What the player's pointer and keyboard are on: the control held down, the one the pointer
+// rests on (drawn with a sheen) and the one the keyboard is on (drawn with a ring when it is in
+// front of everything else).
+struct CanvasMarks {
+    const GameObject* held = nullptr;
+    const GameObject* hovered = nullptr;
+    const GameObject* focused = nullptr;
+};
 
 // Lays the object trees out on the 1280x720 design canvas scaled to the screen, and turns them
 // into the frame's draw list and the list of things a click can hit. The canvas keeps the
@@ -27,9 +37,10 @@ class Canvas {
     // The root rectangle in design units (at least 1280x720).
     Vec2 RootSize() const { return {width_ / scale_, height_ / scale_}; }
 
-    // Lays out and draws the given roots in order; the open drop-down list is drawn last.
+    // Lays out and draws the given roots in order; the open drop-down list is drawn last, the
+    // keyboard's ring after it.
     void Build(const std::vector<GameObject*>& roots, Sprites& sprites, GameObject* openDropdown,
-               const GameObject* held = nullptr);
+               const CanvasMarks& marks = {});
     const std::vector<DrawCommand>& Commands() const { return commands_; }
 
     // What a click at a point of the screen (pixels, y down) hits: the topmost object that
@@ -39,6 +50,19 @@ class Canvas {
         int option = -1;
     };
     Hit HitTest(float px, float py) const;
+    // The controls (buttons, toggles, drop-downs, input fields) of the last frame that a click
+    // at their centre would reach: shown, on screen and not covered by anything in front of
+    // them, in drawing order.
+    std::vector<GameObject*> ReachableControls() const;
+    // Where a control reachable in the last frame shows on the screen (pixels, y down).
+    RectF ScreenRectOf(const GameObject& control) const;
+
+    // The keyboard's ring, a little way out from its control: a white band inside a dark
+    // edge, so it shows on light and dark alike.
+    static constexpr Color kFocusRing{1, 1, 1, 1};
+    static constexpr Color kFocusEdge{0.08f, 0.08f, 0.1f, 1};
+    // The sheen on a control under the pointer, added to its picture.
+    static constexpr Color kHoverSheen{1, 1, 1, 0.28f};
 
     // Design rectangle (y up) to screen pixels (y down) and back.
     RectF ToScreen(const RectF& design) const;
@@ -54,12 +78,18 @@ class Canvas {
     static void Arrange(GameObject& object, const RectF& rect);
     static float ScrollExtent(GameObject& view, const RectF& rect);
     void EmitDropdownList(GameObject& dropdown);
+    void EmitFocusRing();
+    const GameObject* ControlAt(float px, float py) const;
 
     int width_ = 1280;
     int height_ = 720;
     float scale_ = 1;
     std::vector<DrawCommand> commands_;
-    const GameObject* held_ = nullptr;
+    CanvasMarks marks_;
+    RectF focusScreen_;
+    RectF focusClip_;
+    bool focusClipped_ = false;
+    bool focusEmitted_ = false;
     struct Target {
         RectF screen;
         GameObject* object;

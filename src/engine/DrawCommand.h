@@ -25,6 +25,9 @@ struct DrawCommand {
     // Set inside a scroll view or another clipping object: nothing outside clip is drawn.
     bool clipped = false;
     RectF clip;
+    // Added to what lies below instead of laid over it: a picture drawn again this way lights
+    // up in its own shape.
+    bool additive = false;
 
     // Sprite: the part of the picture shown (fractions of its width and height, y down).
     const Image* sprite = nullptr;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -34,8 +35,16 @@ void Walk(GameObject& object, const std::function<void(GameObject&)>& visit) {
 }
 
 bool IsControl(const GameObject& o) {
-    return o.Button() != nullptr || o.Toggle() != nullptr || o.Dropdown() != nullptr ||
-           o.InputField() != nullptr;
+    return o.IsControl();
+}
+
+struct Centre {
+    float x;
+    float y;
+};
+
+Centre CentreOf(const RectF& r) {
+    return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
 bool IsInside(const GameObject* object, const GameObject& ancestor) {
@@ -127,6 +136,13 @@ void Engine::SwitchScene() {
     if (openDropdown_ != nullptr && IsInside(openDropdown_, *old)) {
         openDropdown_ = nullptr;
     }
+    if (keyFocus_ != nullptr && IsInside(keyFocus_, *old)) {
+        keyFocus_ = nullptr;
+    }
+    if (hovered_ != nullptr && IsInside(hovered_, *old)) {
+        hovered_ = nullptr;
+    }
+    focusOrder_.clear();
     ReleaseTree(*old);
     old.reset();
 
@@ -321,6 +337,12 @@ void Engine::ReleaseTree(GameObject& object) {
     }
     if (held_ == &object) {
         held_ = nullptr;
+    }
+    if (hovered_ == &object) {
+        hovered_ = nullptr;
+    }
+    if (keyFocus_ == &object) {
+        keyFocus_ = nullptr;
     }
 }
 
@@ -522,6 +544,9 @@ bool Engine::ActOn(GameObject& control) {
     if (!control.IsShown()) {
         return false;
     }
+    if (control.Interactable()) {
+        keyFocus_ = &control;
+    }
     if (ButtonPart* b = control.Button()) {
         if (!b->interactable) {
             return false;
@@ -595,6 +620,7 @@ bool Engine::Click(std::string_view name) {
 
 bool Engine::ClickAt(float px, float py) {
     BusyScope busy(*this);
+    focusVisible_ = false;
     BuildFrame();
     Canvas::Hit hit = canvas_.HitTest(px, py);
     if (hit.object != nullptr && hit.option >= 0) {
@@ -644,6 +670,17 @@ void Engine::PointerDown(float px, float py) {
     }
 }
 
+void Engine::PointerMove(float px, float py) {
+    BuildFrame();
+    hovered_ = nullptr;
+    for (GameObject* o = canvas_.HitTest(px, py).object; o != nullptr; o = o->Parent()) {
+        if (IsControl(*o)) {
+            hovered_ = o->Interactable() ? o : nullptr;
+            return;
+        }
+    }
+}
+
 void Engine::TypeText(std::string_view utf8) {
     BusyScope busy(*this);
     if (focused_ != nullptr && focused_->InputField() != nullptr) {
@@ -654,6 +691,9 @@ void Engine::TypeText(std::string_view utf8) {
 void Engine::PressKey(Key key) {
     BusyScope busy(*this);
     pressed_.push_back(key);
+    if (navigation_ && Navigate(key)) {
+        return;
+    }
     if (key == Key::Tab) {
         FocusNextInput();
         return;
@@ -700,6 +740,162 @@ void Engine::FocusNextInput() {
     FocusInput(next);
 }
 
+// ---- Keyboard navigation -----------------------------------------------------------------
+
+void Engine::SetKeyboardNavigation(bool on) {
+    navigation_ = on;
+    if (!on) {
+        focusVisible_ = false;
+    }
+}
+
+void Engine::SetFocusOrder(std::vector<std::string> names) {
+    focusOrder_ = std::move(names);
+}
+
+std::vector<GameObject*> Engine::FocusOrder() {
+    BuildFrame();
+    std::vector<GameObject*> reachable = canvas_.ReachableControls();
+    auto named = [this](const GameObject* control) {
+        return std::find(focusOrder_.begin(), focusOrder_.end(), control->Name()) !=
+               focusOrder_.end();
+    };
+    std::vector<GameObject*> rest;
+    std::copy_if(reachable.begin(), reachable.end(), std::back_inserter(rest),
+                 [&](const GameObject* control) { return !named(control); });
+    // Row by row from the top, a row being controls whose tops lie within a few units.
+    const float row = 24 * canvas_.Scale();
+    auto rowOf = [&](const GameObject* o) {
+        return static_cast<long>(std::floor(canvas_.ScreenRectOf(*o).y / row));
+    };
+    std::stable_sort(rest.begin(), rest.end(), [&](const GameObject* a, const GameObject* b) {
+        long ra = rowOf(a);
+        long rb = rowOf(b);
+        return ra != rb ? ra < rb : canvas_.ScreenRectOf(*a).x < canvas_.ScreenRectOf(*b).x;
+    });
+    std::vector<GameObject*> order;
+    bool restPlaced = false;
+    for (const std::string& name : focusOrder_) {
+        if (name == "*") {
+            order.insert(order.end(), rest.begin(), rest.end());
+            restPlaced = true;
+            continue;
+        }
+        auto control = std::find_if(reachable.begin(), reachable.end(),
+                                    [&](const GameObject* o) { return o->Name() == name; });
+        if (control != reachable.end() &&
+            std::find(order.begin(), order.end(), *control) == order.end()) {
+            order.push_back(*control);
+        }
+    }
+    if (!restPlaced) {
+        order.insert(order.end(), rest.begin(), rest.end());
+    }
+    return order;
+}
+
+bool Engine::KeyFocusReachable(const std::vector<GameObject*>& controls) const {
+    return keyFocus_ != nullptr &&
+           std::find(controls.begin(), controls.end(), keyFocus_) != controls.end();
+}
+
+void Engine::MoveKeyFocus(GameObject* to) {
+    focusVisible_ = true;
+    if (to == nullptr || to == keyFocus_) {
+        return;
+    }
+    keyFocus_ = to;
+    // Typing goes where the keyboard is; leaving a field ends its edit.
+    FocusInput(to->InputField() != nullptr ? to : nullptr);
+}
+
+// The nearest control whose centre lies that way, a step off the straight line costing twice
+// a step along it.
+GameObject* Engine::NearestInDirection(const std::vector<GameObject*>& controls, Key key) const {
+    const Centre from = CentreOf(canvas_.ScreenRectOf(*keyFocus_));
+    GameObject* best = nullptr;
+    float bestCost = 0;
+    for (GameObject* control : controls) {
+        if (control == keyFocus_) {
+            continue;
+        }
+        const Centre to = CentreOf(canvas_.ScreenRectOf(*control));
+        float dx = to.x - from.x;
+        float dy = to.y - from.y;
+        float along = key == Key::Right ? dx : key == Key::Left ? -dx : key == Key::Down ? dy : -dy;
+        float across = key == Key::Right || key == Key::Left ? std::abs(dy) : std::abs(dx);
+        if (along <= 1) {
+            continue;
+        }
+        float cost = along + 2 * across;
+        if (best == nullptr || cost < bestCost) {
+            best = control;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
+bool Engine::Navigate(Key key) {
+    const bool arrow = key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down;
+    if (openDropdown_ != nullptr) {
+        DropdownPart& list = *openDropdown_->Dropdown();
+        if (key == Key::Up || key == Key::Down) {
+            int count = static_cast<int>(list.Options().size());
+            int value =
+                std::clamp(list.Value() + (key == Key::Down ? 1 : -1), 0, std::max(0, count - 1));
+            if (value != list.Value()) {
+                list.SetValue(value);
+            }
+            return true;
+        }
+        if (key == Key::Enter || key == Key::Space) {
+            list.SetExpanded(false);
+            openDropdown_ = nullptr;
+            return true;
+        }
+        return false;  // Escape closes it as before
+    }
+    if (!arrow && key != Key::Tab && key != Key::Enter && key != Key::Space) {
+        return false;
+    }
+    const bool typing = focused_ != nullptr && focused_->InputField() != nullptr;
+    if (typing && (key == Key::Space || key == Key::Left || key == Key::Right)) {
+        return key != Key::Space;  // the field's own keys; a space arrives as typed text
+    }
+    std::vector<GameObject*> controls = FocusOrder();
+    if (controls.empty()) {
+        return false;
+    }
+    if (!KeyFocusReachable(controls)) {
+        if (key == Key::Enter || key == Key::Space) {
+            return false;
+        }
+        // The first key shows where the keyboard is before moving it.
+        keyFocus_ = nullptr;
+        MoveKeyFocus(controls.front());
+        return true;
+    }
+    if (key == Key::Tab) {
+        auto at = std::find(controls.begin(), controls.end(), keyFocus_);
+        MoveKeyFocus(std::next(at) == controls.end() ? controls.front() : *std::next(at));
+        return true;
+    }
+    if (arrow) {
+        MoveKeyFocus(NearestInDirection(controls, key));
+        return true;
+    }
+    if (typing) {
+        FocusInput(nullptr);  // Enter ends the edit, the keyboard stays on the field
+        focusVisible_ = true;
+        return true;
+    }
+    focusVisible_ = true;
+    GameObject* control = keyFocus_;
+    ActOn(*control);
+    return true;
+}
+
 bool Engine::WasPressed(Key key) const {
     return std::find(pressed_.begin(), pressed_.end(), key) != pressed_.end();
 }
@@ -707,7 +903,8 @@ bool Engine::WasPressed(Key key) const {
 // ---- Drawing and platform --------------------------------------------------------------
 
 const std::vector<DrawCommand>& Engine::BuildFrame() {
-    canvas_.Build({sceneRoot_.get(), keptRoot_.get()}, sprites_, openDropdown_, held_);
+    canvas_.Build({sceneRoot_.get(), keptRoot_.get()}, sprites_, openDropdown_,
+                  {held_, hovered_, navigation_ && focusVisible_ ? keyFocus_ : nullptr});
     return canvas_.Commands();
 }
 

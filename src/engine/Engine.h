@@ -136,6 +136,28 @@ class Engine {
     GameObject* Focused() const { return focused_; }
     GameObject* OpenDropdown() const { return openDropdown_; }
 
+    // Keyboard navigation of a menu screen: the arrows move the keyboard to the nearest control
+    // in their direction, Tab to the next one in the screen's order (round again after the
+    // last), Enter and Space act on it as a click would, Escape goes back. The control it is on
+    // is drawn with a ring from the first key until the pointer clicks. Only controls that a
+    // click could reach take it, so a panel in front keeps the keys to itself. Off (the keys
+    // only reach input fields and behaviours' Update) until the game turns it on for a screen.
+    void SetKeyboardNavigation(bool on);
+    bool KeyboardNavigation() const { return navigation_; }
+    // The screen's order for Tab and for the first key: the controls of these names as listed,
+    // every other control from the top left, row by row, where "*" stands in the list (at the
+    // end without one). Forgotten at a scene load.
+    void SetFocusOrder(std::vector<std::string> names);
+    // The controls the keyboard can reach now, in that order.
+    std::vector<GameObject*> FocusOrder();
+    // The control the keyboard is on (nullptr before the first key), and whether its ring shows.
+    GameObject* KeyFocus() const { return keyFocus_; }
+    bool FocusVisible() const { return focusVisible_ && keyFocus_ != nullptr; }
+    // The mouse moved without a button held: the control under it, if any, shows a sheen.
+    void PointerMove(float px, float py);
+    void PointerLeft() { hovered_ = nullptr; }
+    GameObject* Hovered() const { return hovered_; }
+
     // Drawing.
     void SetScreenSize(int width, int height) { canvas_.SetScreenSize(width, height); }
     // Lays the objects out and builds the frame's draw list.
@@ -177,6 +199,11 @@ class Engine {
     void FocusInput(GameObject* field);
     // Tab: the keyboard goes to the next input field on the screen.
     void FocusNextInput();
+    // The navigation keys; true when the key was theirs.
+    bool Navigate(Key key);
+    void MoveKeyFocus(GameObject* to);
+    GameObject* NearestInDirection(const std::vector<GameObject*>& controls, Key key) const;
+    bool KeyFocusReachable(const std::vector<GameObject*>& controls) const;
     GameObject* ResolveArgument(GameObject& sender, const std::string& argument) const;
     void GroupToggleChanged(GameObject& toggle);
 
@@ -222,6 +249,11 @@ class Engine {
     GameObject* focused_ = nullptr;
     GameObject* openDropdown_ = nullptr;
     GameObject* held_ = nullptr;
+    GameObject* hovered_ = nullptr;
+    GameObject* keyFocus_ = nullptr;
+    bool focusVisible_ = false;
+    bool navigation_ = false;
+    std::vector<std::string> focusOrder_;
     std::vector<Key> pressed_;
     Backend* backend_ = nullptr;
     bool quitRequested_ = false;

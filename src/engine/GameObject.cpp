@@ -91,6 +91,15 @@ bool GameObject::IsShown() const {
     return true;
 }
 
+bool GameObject::IsControl() const {
+    return button_ || toggle_ || dropdown_ || inputField_;
+}
+
+bool GameObject::Interactable() const {
+    return (button_ && button_->interactable) || (toggle_ && toggle_->interactable) ||
+           (dropdown_ && dropdown_->interactable) || (inputField_ && inputField_->interactable);
+}
+
 TextPart& GameObject::AddText() {
     if (!text_) {
         text_ = std::make_unique<TextPart>();

@@ -77,6 +77,10 @@ class GameObject {
     AudioSource* Audio() const { return audio_.get(); }
     LayoutGroupPart* Layout() const { return layout_.get(); }
     ScrollPart* Scroll() const { return scroll_.get(); }
+    // Whether the object is a control: it has a button, toggle, drop-down or input field.
+    bool IsControl() const;
+    // Whether its control takes clicks and keys now (false for an object without one).
+    bool Interactable() const;
     TextPart& AddText();
     ImagePart& AddImage();
     ButtonPart& AddButton();

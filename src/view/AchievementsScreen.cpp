@@ -76,6 +76,15 @@ std::vector<std::string_view> AchievementsScreen::ObjectNames(int scene) const {
     return names;
 }
 
+// The two tabs, the rest row by row, then back.
+std::vector<std::string> AchievementsScreen::FocusOrder(int /*scene*/) const {
+    return {"InputFieldNewName",   "btnConfirmChangeName",
+            "btnCancelChangeName", "btnInventoryAvatar",
+            "btnInventoryDecks",   "btnAbaTropheus",
+            "btnAbaMedals",        "*",
+            "btnCloseInventory",   "btnBack"};
+}
+
 void AchievementsScreen::BtnTabTropheus() {
     MarkTab(AchievementType::Trophies);
     FillPanelAchievement(Achievement::AllAchievement(), AchievementType::Trophies);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <vector>
 
 #include "model/AchievementType.h"
@@ -20,6 +23,7 @@ class AchievementsScreen final : public Screen {
     void Fill(int scene) override;
     void RegisterOperations(ScreenOperations& operations) override;
     std::vector<std::string_view> ObjectNames(int scene) const override;
+    std::vector<std::string> FocusOrder(int scene) const override;
 
     void BtnTabTropheus();
     void BtnTabMedals();

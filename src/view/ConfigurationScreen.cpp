@@ -58,6 +58,21 @@ std::vector<std::string_view> ConfigurationScreen::ObjectNames(int /*scene*/) co
     return names;
 }
 
+// Top to bottom as the settings stand, each pair of choices left to right, then back.
+std::vector<std::string> ConfigurationScreen::FocusOrder(int /*scene*/) const {
+    return {"Dropdown",
+            "ToggleOnMusic",
+            "ToggleOffMusic",
+            "ToggleOnEffects",
+            "ToggleOffEffects",
+            "ToggleDirtyDeck",
+            "ToggleCleanDeck",
+            "ToggleClassicOpponents",
+            "ToggleExpertOpponents",
+            "*",
+            "btnBack"};
+}
+
 void ConfigurationScreen::Fill(int /*scene*/) {
     for (const auto& entry : screen_texts::CONFIGURATION) {
         Find(entry.Object).SetText(entry.Text());

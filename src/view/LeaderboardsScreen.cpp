@@ -64,6 +64,23 @@ std::vector<std::string_view> LeaderboardsScreen::ObjectNames(int scene) const {
     return names;
 }
 
+// The three boards' tabs, the rest row by row, then back.
+std::vector<std::string> LeaderboardsScreen::FocusOrder(int /*scene*/) const {
+    return {"btnConfirmConnect",
+            "btnCloseConnect",
+            "InputFieldNewName",
+            "btnConfirmChangeName",
+            "btnCancelChangeName",
+            "btnInventoryAvatar",
+            "btnInventoryDecks",
+            "btnAbaGeneral",
+            "btnAbaSingle",
+            "btnAbaMulti",
+            "*",
+            "btnCloseInventory",
+            "btnBack"};
+}
+
 void LeaderboardsScreen::FirstFillLeaderboard(const std::vector<UserFirebase>& usersData) {
     _usersData = usersData;
     if (Find("Content").ChildCount() == 0) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <vector>
 
 #include "online/UserFirebase.h"
@@ -24,6 +27,7 @@ class LeaderboardsScreen final : public Screen {
     void Fill(int scene) override;
     void RegisterOperations(ScreenOperations& operations) override;
     std::vector<std::string_view> ObjectNames(int scene) const override;
+    std::vector<std::string> FocusOrder(int scene) const override;
 
     // The copies have arrived: the general board is drawn unless a board is already shown.
     void FirstFillLeaderboard(const std::vector<UserFirebase>& usersData);

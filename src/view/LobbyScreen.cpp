@@ -122,6 +122,28 @@ std::vector<std::string_view> LobbyScreen::ObjectNames(int /*scene*/) const {
             "imgBusy"};
 }
 
+// Each box's fields and answers in the order they are filled in; without a box, the ways into
+// a room, and back last.
+std::vector<std::string> LobbyScreen::FocusOrder(int /*scene*/) const {
+    return {"InputFieldRoomCreate",
+            "InputFieldPasswordCreate",
+            "btnConfirmCreatePrivateRoom",
+            "btnHideCreatePrivateRoom",
+            "InputFieldRoomJoin",
+            "InputFieldPasswordJoin",
+            "btnConfirmJoinPrivateRoom",
+            "btnHideJoinPrivateRoom",
+            "btnConfirmCreatePublicRoom",
+            "btnHideCreatePublicRoom",
+            "btnConfirmJoinPublicRoom",
+            "btnHideJoinPublicRoom",
+            "btnCreatePublicRoom",
+            "btnCreatePrivateRoom",
+            "btnJoinPrivateRoom",
+            "*",
+            "btnBack"};
+}
+
 FirebaseGame* LobbyScreen::Session() const {
     return View().OnlineSession();
 }

@@ -33,6 +33,7 @@ class LobbyScreen final : public Screen {
     void Fill(int scene) override;
     void RegisterOperations(ScreenOperations& operations) override;
     std::vector<std::string_view> ObjectNames(int scene) const override;
+    std::vector<std::string> FocusOrder(int scene) const override;
 
     void UpdatePrepareMultiplayerScene();
 

@@ -94,6 +94,28 @@ std::vector<std::string_view> MainMenuScreen::ObjectNames(int scene) const {
     return names;
 }
 
+// Down the column of the ways to play, then the other screens, the gear and its panel's
+// buttons; a panel that opens in front takes the keys with its own buttons first.
+std::vector<std::string> MainMenuScreen::FocusOrder(int /*scene*/) const {
+    return {"btnHidePanelRewards",
+            "btnConfirmConnect",
+            "btnCloseConnect",
+            "btnSingle",
+            "btnMultiplayer",
+            "btnStore",
+            "btnStatistics",
+            "btnAchievements",
+            "btnLeaderboard",
+            "btnDailyReward",
+            "*",
+            "btnOptions",
+            "btnConfigOption",
+            "btnHelp",
+            "btnInfo",
+            "btnShare",
+            "btnExit"};
+}
+
 // ----- The ways to the other screens ------------------------------------------------------------
 
 void MainMenuScreen::BtnGoSceneGameSingle() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "view/DailyRewardPanel.h"
 #include "view/Screen.h"
 
@@ -17,6 +20,7 @@ class MainMenuScreen final : public Screen {
     void Fill(int scene) override;
     void RegisterOperations(ScreenOperations& operations) override;
     std::vector<std::string_view> ObjectNames(int scene) const override;
+    std::vector<std::string> FocusOrder(int scene) const override;
 
     // Whether the options panel behind the gear is open.
     bool OptionsOpen() const { return _optionsOpen; }

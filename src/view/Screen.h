@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,10 @@ class Screen {
     virtual void RegisterOperations(ScreenOperations& operations) = 0;
     // Every object the screen looks up in scene, so that tests can check the scene files.
     virtual std::vector<std::string_view> ObjectNames(int scene) const = 0;
+    // The order the keyboard goes over the screen's controls (Tab, and where the first key
+    // lands): these names as listed, the controls not named row by row where "*" stands (at
+    // the end without one). Empty: row by row alone.
+    virtual std::vector<std::string> FocusOrder(int /*scene*/) const { return {}; }
 
   protected:
     UIView& View() const { return _view; }

@@ -96,4 +96,12 @@ std::vector<std::string_view> StatisticsScreen::ObjectNames(int scene) const {
     return names;
 }
 
+// The panels' own buttons when one is open, else the profile bar, then back.
+std::vector<std::string> StatisticsScreen::FocusOrder(int /*scene*/) const {
+    return {"InputFieldNewName",   "btnConfirmChangeName",
+            "btnCancelChangeName", "btnInventoryAvatar",
+            "btnInventoryDecks",   "*",
+            "btnCloseInventory",   "btnBack"};
+}
+
 }  // namespace truco

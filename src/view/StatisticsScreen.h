@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "view/Screen.h"
 
 namespace truco {
@@ -17,6 +20,7 @@ class StatisticsScreen final : public Screen {
     void Fill(int scene) override;
     void RegisterOperations(ScreenOperations& /*operations*/) override {}
     std::vector<std::string_view> ObjectNames(int scene) const override;
+    std::vector<std::string> FocusOrder(int scene) const override;
 
   private:
     ProfilePanels& _panels;

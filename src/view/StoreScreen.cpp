@@ -77,6 +77,14 @@ std::vector<std::string_view> StoreScreen::ObjectNames(int /*scene*/) const {
             "textBlueCoin",    "textGoldCoin"};
 }
 
+// The purchase panel's answer first when it is open, else the tabs, the items row by row, the
+// pages, and back last.
+std::vector<std::string> StoreScreen::FocusOrder(int /*scene*/) const {
+    return {"btnConfirmPurchase", "btnCancelPurchase", "btnAbaAvatar",
+            "btnAbaDeck",         "btnAbaGem",         "*",
+            "btnPreviousPage",    "btnNextPage",       "btnBack"};
+}
+
 // ----- Tabs and pages ---------------------------------------------------------------------------
 
 // The tab on show is the one whose button cannot be pressed; the store reads it back from there.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <optional>
 #include <vector>
 
@@ -27,6 +30,7 @@ class StoreScreen final : public Screen {
     void Fill(int scene) override;
     void RegisterOperations(ScreenOperations& operations) override;
     std::vector<std::string_view> ObjectNames(int scene) const override;
+    std::vector<std::string> FocusOrder(int scene) const override;
 
     void BtnTabAvatarStore();
     void BtnTabDeckStore();

@@ -1,4 +1,6 @@
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/Browser.h"
 #include "engine/DebugLog.h"
@@ -65,11 +67,19 @@ void UIView::LoadingScene(int scene) {
     for (const auto& screen : _screens) {
         screen->SceneChanged();
     }
+    // On the tables the keys are moves of the game; on every other screen they go over the
+    // buttons in front.
+    const bool table = scene == SCENE_GAME_SINGLE || scene == SCENE_GAME_MULT;
+    GetEngine().SetKeyboardNavigation(!table);
+    std::vector<std::string> focusOrder;
     for (const auto& screen : _screens) {
         if (screen->Shows(scene)) {
             screen->Fill(scene);
+            const std::vector<std::string> own = screen->FocusOrder(scene);
+            focusOrder.insert(focusOrder.end(), own.begin(), own.end());
         }
     }
+    GetEngine().SetFocusOrder(std::move(focusOrder));
     if (scene != SCENE_MAIN_MENU) {
         _checkLogin = false;
     }

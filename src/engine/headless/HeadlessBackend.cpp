@@ -44,6 +44,12 @@ bool HeadlessBackend::ClickAtDesign(float x, float y) {
     return engine_.ClickAt(screen.x, screen.y);
 }
 
+void HeadlessBackend::HoverAtDesign(float x, float y) {
+    engine_.BuildFrame();
+    RectF screen = engine_.Canvas().ToScreen(RectF{x, y, 0, 0});
+    engine_.PointerMove(screen.x, screen.y);
+}
+
 bool HeadlessBackend::Type(std::string_view fieldName, std::string_view text) {
     GameObject* field = engine_.Find(fieldName);
     if (field == nullptr || field->InputField() == nullptr || !engine_.Click(*field)) {

@@ -31,6 +31,8 @@ class HeadlessBackend : public Backend {
     bool Click(std::string_view name) { return engine_.Click(name); }
     // A touch at a point of the design canvas (y up), through the same hit test as the window.
     bool ClickAtDesign(float x, float y);
+    // The mouse moved to a point of the design canvas (y up) without a button held.
+    void HoverAtDesign(float x, float y);
     // Clicks the input field, types the text and ends the edit with Enter.
     bool Type(std::string_view fieldName, std::string_view text);
     void Press(Key key) { engine_.PressKey(key); }

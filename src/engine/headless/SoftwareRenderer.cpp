@@ -28,6 +28,16 @@ void Blend(std::uint8_t* p, float r, float g, float b, float a) {
     p[3] = static_cast<std::uint8_t>(std::min(255.0f, a * 255 + p[3] * (1 - a) + 0.5f));
 }
 
+void Add(std::uint8_t* p, float r, float g, float b, float a) {
+    if (!(a > 0)) {
+        return;
+    }
+    a = Within(a, 1);
+    p[0] = static_cast<std::uint8_t>(std::min(255.0f, Within(r, 255) * a + p[0] + 0.5f));
+    p[1] = static_cast<std::uint8_t>(std::min(255.0f, Within(g, 255) * a + p[1] + 0.5f));
+    p[2] = static_cast<std::uint8_t>(std::min(255.0f, Within(b, 255) * a + p[2] + 0.5f));
+}
+
 // Bilinear sample of a picture at a point in texels, edges clamped; colours weighted by alpha
 // so that transparent texels do not darken the border.
 void Sample(const Image& src, float fx, float fy, float out[4]) {
@@ -107,7 +117,7 @@ void SoftwareRenderer::FillRect(Image& target, const DrawCommand& cmd) {
     const Color& c = cmd.color;
     for (int y = s.y0; y < s.y1; ++y) {
         for (int x = s.x0; x < s.x1; ++x) {
-            Blend(target.Pixel(x, y), c.r * 255, c.g * 255, c.b * 255, c.a);
+            (cmd.additive ? Add : Blend)(target.Pixel(x, y), c.r * 255, c.g * 255, c.b * 255, c.a);
         }
     }
 }
@@ -149,8 +159,8 @@ void SoftwareRenderer::DrawSprite(Image& target, const DrawCommand& cmd) {
             float texel[4];
             Sample(src, su * static_cast<float>(src.width) - 0.5f,
                    sv * static_cast<float>(src.height) - 0.5f, texel);
-            Blend(target.Pixel(x, y), texel[0] * tint.r, texel[1] * tint.g, texel[2] * tint.b,
-                  texel[3] / 255.0f * tint.a);
+            (cmd.additive ? Add : Blend)(target.Pixel(x, y), texel[0] * tint.r, texel[1] * tint.g,
+                                         texel[2] * tint.b, texel[3] / 255.0f * tint.a);
         }
     }
 }

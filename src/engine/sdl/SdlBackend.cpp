@@ -40,7 +40,7 @@ std::uint64_t Fingerprint(const std::vector<DrawCommand>& commands) {
         mix(&c.sprite, sizeof c.sprite);
         mix(&c.uv, sizeof c.uv);
         mix(&c.rotation, sizeof c.rotation);
-        bool flips[2] = {c.flipX, c.flipY};
+        bool flips[3] = {c.flipX, c.flipY, c.additive};
         mix(flips, sizeof flips);
         mix(c.text.data(), c.text.size());
         mix(&c.fontPx, sizeof c.fontPx);
@@ -396,6 +396,8 @@ bool SdlBackend::HandleEvents(bool mayWait) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
                     engine_.SetScreenSize(w, h);
+                } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+                    engine_.PointerLeft();
                 }
                 break;
             // Touches arrive as finger events; their mouse copies are left out. A press that
@@ -407,10 +409,15 @@ bool SdlBackend::HandleEvents(bool mayWait) {
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if ((e.motion.state & SDL_BUTTON_LMASK) != 0 &&
-                    e.motion.which != SDL_TOUCH_MOUSEID) {
+                if (e.motion.which == SDL_TOUCH_MOUSEID) {
+                    break;
+                }
+                if ((e.motion.state & SDL_BUTTON_LMASK) != 0) {
                     Drag(static_cast<float>(e.motion.x) * toPixelsX,
                          static_cast<float>(e.motion.y) * toPixelsY);
+                } else {
+                    engine_.PointerMove(static_cast<float>(e.motion.x) * toPixelsX,
+                                        static_cast<float>(e.motion.y) * toPixelsY);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
@@ -552,6 +559,8 @@ void SdlBackend::Paint(const std::vector<DrawCommand>& commands) {
         SDL_FRect dst{cmd.rect.x, cmd.rect.y, cmd.rect.w, cmd.rect.h};
         switch (cmd.kind) {
             case DrawCommand::Kind::Rect:
+                SDL_SetRenderDrawBlendMode(r,
+                                           cmd.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(r, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
                 SDL_RenderFillRectF(r, &dst);
                 break;
@@ -562,6 +571,8 @@ void SdlBackend::Paint(const std::vector<DrawCommand>& commands) {
                 }
                 SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
                 SDL_SetTextureAlphaMod(texture, Byte(c.a));
+                SDL_SetTextureBlendMode(texture,
+                                        cmd.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
                 auto sw = static_cast<float>(cmd.sprite->width);
                 auto sh = static_cast<float>(cmd.sprite->height);
                 SDL_Rect src{static_cast<int>(cmd.uv.x * sw), static_cast<int>(cmd.uv.y * sh),
