@@ -14,6 +14,8 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
 
 #include "app/AppWiring.h"
 #include "app/AutoplayDevice.h"
@@ -319,6 +321,9 @@ void HoldFontLibrary() {
 
 int main(int argc, char** argv) {
     truco::StartupClock::MarkMain();
+    // The profile reports its failures through the default logger: on standard error, like
+    // every other failure of the game.
+    spdlog::set_default_logger(spdlog::stderr_color_mt("truco"));
     HoldFontLibrary();
     CLI::App cli{"Truco Paulista"};
     Options options;

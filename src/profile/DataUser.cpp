@@ -7,6 +7,7 @@
 #include <spdlog/spdlog.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -36,6 +37,8 @@ struct StorageSetting {
     std::mutex lock;
     std::string folder;
     DataUser::FileWriter writer;
+    std::optional<std::string> saveFailure;
+    bool saveFailureTold = false;
 };
 
 StorageSetting& Storage() {
@@ -477,6 +480,8 @@ void DataUser::SetStorage(std::string folder, FileWriter writer) {
     std::lock_guard guard(setting.lock);
     setting.folder = std::move(folder);
     setting.writer = std::move(writer);
+    setting.saveFailure.reset();
+    setting.saveFailureTold = false;
 }
 
 std::string DataUser::DataFolder() {
@@ -603,8 +608,69 @@ std::optional<User> DataUser::TryRead(const std::string& path, std::string& why)
 
 void DataUser::Save(const User& user) {
     std::string why;
-    if (!TrySave(user, why))
+    if (!TrySave(user, why)) {
         spdlog::error("Profile not saved: {}", why);
+        NoteSaveFailure(why);
+    }
+}
+
+void DataUser::NoteSaveFailure(const std::string& why) {
+    auto& setting = Storage();
+    std::lock_guard guard(setting.lock);
+    if (!setting.saveFailure)
+        setting.saveFailure = why;
+}
+
+std::optional<std::string> DataUser::TakeSaveFailure() {
+    auto& setting = Storage();
+    std::lock_guard guard(setting.lock);
+    if (!setting.saveFailure || setting.saveFailureTold)
+        return std::nullopt;
+    setting.saveFailureTold = true;
+    return setting.saveFailure;
+}
+
+std::optional<std::string> DataUser::Damage() {
+    const std::string path = FilePath();
+    struct stat status {};
+    if (path.empty() || ::lstat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    std::string why;
+    if (TryRead(path, why))
+        return std::nullopt;
+    return why;
+}
+
+std::string DataUser::SetDamagedAside() {
+    const std::string path = FilePath();
+    if (!Damage())
+        return path;
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::string aside =
+            path + ".damaged" + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+        // Never over a file kept aside before: each damaged file is kept. A file system that
+        // cannot refuse to replace is asked whether the name is free first.
+        int moved = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+        if (moved != 0 && errno == EINVAL) {
+            struct stat taken {};
+            if (::lstat(aside.c_str(), &taken) == 0) {
+                errno = EEXIST;
+            } else {
+                moved = std::rename(path.c_str(), aside.c_str());
+            }
+        }
+        if (moved == 0) {
+            spdlog::warn("Damaged profile kept as {}; a new profile starts", aside);
+            return aside;
+        }
+        if (errno != EEXIST) {
+            const std::string why = SystemError("cannot move " + path + " aside");
+            spdlog::error("{}", why);
+            throw GameException("Failed - Load file");
+        }
+    }
+    spdlog::error("cannot move {} aside: too many damaged files are kept beside it", path);
+    throw GameException("Failed - Load file");
 }
 
 User DataUser::Load() {
@@ -618,6 +684,7 @@ User DataUser::Load() {
         // action tries again to store a new one.
         if (!TrySave(first, why)) {
             spdlog::error("New profile not stored, playing without saving: {}", why);
+            NoteSaveFailure(why);
             return first;
         }
     }

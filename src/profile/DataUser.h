@@ -28,8 +28,21 @@ class DataUser {
     static std::string FileNameUser();
 
     // Writes the profile. A failure is logged and never reaches the caller, whose change
-    // is then lost at the next Load.
+    // is then lost at the next Load; TakeSaveFailure tells the screens of it.
     static void Save(const User& user);
+
+    // The first profile write of this run that failed (a new profile that could not be
+    // stored counts too), handed out once, so the player is told once; nothing when every
+    // write went through or it was told already.
+    static std::optional<std::string> TakeSaveFailure();
+
+    // Whether a profile file is there that holds no readable profile, and then why.
+    static std::optional<std::string> Damage();
+    // Moves a damaged profile file aside, beside it under a name of its own (the file's name
+    // with ".damaged", or ".damaged-2" and on when that is taken), so that the next Load
+    // starts a new profile, and gives the name it now has. A file that is no longer damaged
+    // stays; GameException when the file cannot be moved.
+    static std::string SetDamagedAside();
 
     // The stored profile, or on the first start a new one, stored at once. A file that
     // holds no readable profile fails with "Failed - Load file" and is left as it is.
@@ -39,7 +52,8 @@ class DataUser {
     // folder when missing; throws std::exception saying why when it cannot.
     using FileWriter = std::function<void(const std::string& file, std::string_view content)>;
 
-    // Where the profile lives and how it is written; an empty folder means nowhere.
+    // Where the profile lives and how it is written; an empty folder means nowhere. A new
+    // place has no failed write yet.
     static void SetStorage(std::string folder, FileWriter writer);
     static std::string DataFolder();
     // Empty without a folder.
@@ -53,6 +67,7 @@ class DataUser {
 
   private:
     static bool TrySave(const User& user, std::string& why);
+    static void NoteSaveFailure(const std::string& why);
     static std::optional<User> TryRead(const std::string& path, std::string& why);
 };
 

@@ -68,7 +68,7 @@ consteval bool EntryNamesAreUnique() {
 }
 
 static_assert(EntryNamesAreUnique());
-static_assert(PLAIN_ENTRIES.size() == 136, "every row needs its function in Translate");
+static_assert(PLAIN_ENTRIES.size() == 139, "every row needs its function in Translate");
 static_assert(STATE_NAMES.size() == 13);
 static_assert(AGREE_ANSWERS.size() == 3);
 static_assert(DISAGREE_ANSWERS.size() == 4);
@@ -276,6 +276,9 @@ TRUCO_PLAIN_ENTRY(Play)
 TRUCO_PLAIN_ENTRY(Log)
 TRUCO_PLAIN_ENTRY(Restart)
 TRUCO_PLAIN_ENTRY(Menu)
+TRUCO_PLAIN_ENTRY(ProfileDamaged)
+TRUCO_PLAIN_ENTRY(NewProfile)
+TRUCO_PLAIN_ENTRY(ProfileNotSaved)
 
 #undef TRUCO_PLAIN_ENTRY
 

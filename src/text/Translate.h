@@ -191,6 +191,12 @@ class Translate {
     static std::string Restart();
     static std::string Menu();
 
+    // A profile in trouble: a file that cannot be read and the new profile in its place, and
+    // a profile that cannot be saved.
+    static std::string ProfileDamaged();
+    static std::string NewProfile();
+    static std::string ProfileNotSaved();
+
     // The page about the game and the home page: Portuguese for Portuguese, English otherwise.
     static std::string SiteTruco();
     static std::string SiteIndex();

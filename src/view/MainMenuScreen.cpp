@@ -62,7 +62,12 @@ void MainMenuScreen::Fill(int scene) {
     for (const auto& entry : screen_texts::MAIN_MENU_CALLS) {
         Find(entry.Object).SetText(entry.Text() + " !");
     }
+    // A damaged profile is said before anything reads it; the daily gifts wait for a profile.
+    if (_profileProblem.ShowIfDamaged()) {
+        return;
+    }
     _dailyRewards.Fill(scene);
+    _profileProblem.ShowIfUnsaved();
 }
 
 void MainMenuScreen::RegisterOperations(ScreenOperations& operations) {
@@ -97,7 +102,10 @@ std::vector<std::string_view> MainMenuScreen::ObjectNames(int scene) const {
 // Down the column of the ways to play, then the other screens, the gear and its panel's
 // buttons; a panel that opens in front takes the keys with its own buttons first.
 std::vector<std::string> MainMenuScreen::FocusOrder(int /*scene*/) const {
-    return {"btnHidePanelRewards",
+    return {std::string(ProfileProblemPanel::NEW_PROFILE),
+            std::string(ProfileProblemPanel::BACK),
+            std::string(ProfileProblemPanel::OK),
+            "btnHidePanelRewards",
             "btnConfirmConnect",
             "btnCloseConnect",
             "btnSingle",
@@ -119,6 +127,9 @@ std::vector<std::string> MainMenuScreen::FocusOrder(int /*scene*/) const {
 // ----- The ways to the other screens ------------------------------------------------------------
 
 void MainMenuScreen::BtnGoSceneGameSingle() {
+    if (!_profileProblem.ProfileUsable()) {
+        return;
+    }
     PlayClick();
     View().LoadScene(UIView::SCENE_GAME_SINGLE);
 }
@@ -129,11 +140,17 @@ void MainMenuScreen::BtnConfig() {
 }
 
 void MainMenuScreen::BtnGoSceneStatistics() {
+    if (!_profileProblem.ProfileUsable()) {
+        return;
+    }
     PlayClick();
     View().LoadScene(UIView::SCENE_STATISTICS);
 }
 
 void MainMenuScreen::BtnShowAchievements() {
+    if (!_profileProblem.ProfileUsable()) {
+        return;
+    }
     View().LoadScene(UIView::SCENE_ACHIEVEMENTS);
 }
 
@@ -141,6 +158,9 @@ void MainMenuScreen::BtnShowAchievements() {
 // player: the player's own copy goes first, then the leaderboards open; without a sign-in the
 // panel asks to connect.
 void MainMenuScreen::BtnShowLeaderboard() {
+    if (!_profileProblem.ProfileUsable()) {
+        return;
+    }
     PlayClick();
     if (View().CurrentScene == UIView::SCENE_LEADERBOARDS) {
         return;
@@ -186,6 +206,9 @@ void MainMenuScreen::BtnHideConnectPanel() {
 }
 
 void MainMenuScreen::BtnGoSceneStore() {
+    if (!_profileProblem.ProfileUsable()) {
+        return;
+    }
     PlayClick();
     View().LoadScene(UIView::SCENE_STORE);
 }
@@ -193,6 +216,9 @@ void MainMenuScreen::BtnGoSceneStore() {
 // A signed-in player goes straight to the lobby; otherwise the connection is started first (the
 // player presses again once it is up), then the sign-in, which the sign-in scene waits for.
 void MainMenuScreen::BtnMultiplayer() {
+    if (!_profileProblem.ProfileUsable()) {
+        return;
+    }
     PlayClick();
     FirebaseGame* session = View().OnlineSession();
     if (session == nullptr) {

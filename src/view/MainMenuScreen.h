@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "view/DailyRewardPanel.h"
+#include "view/ProfileProblemPanel.h"
 #include "view/Screen.h"
 
 namespace truco {
@@ -47,6 +48,8 @@ class MainMenuScreen final : public Screen {
     bool _optionsOpen = false;
     // The gifts of the first seven days, checked after the menu's own setup.
     DailyRewardPanel _dailyRewards{View()};
+    // What the player is told of a damaged profile or one that cannot be saved.
+    ProfileProblemPanel _profileProblem{View()};
 };
 
 }  // namespace truco

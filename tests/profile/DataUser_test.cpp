@@ -544,5 +544,61 @@ TEST_F(DataUserTest, KillingASaveAtAnyMomentLeavesOneOfTheSavedProfiles) {
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(KILLS));
 }
 
+TEST_F(DataUserTest, ADamagedFileIsKeptAsideAndANewProfileStartsInItsPlace) {
+    const Bytes damaged = {0xDE, 0xAD, 0xBE, 0xEF};
+    WriteProfileFile(damaged);
+    ASSERT_TRUE(DataUser::Damage().has_value());
+    EXPECT_NE(DataUser::Damage()->find("holds no profile"), std::string::npos);
+
+    const std::string aside = DataUser::SetDamagedAside();
+    EXPECT_EQ(aside, ProfilePath().string() + ".damaged");
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath()));
+    EXPECT_FALSE(DataUser::Damage().has_value()) << "no file is no damage";
+    const User fresh = DataUser::Load();
+    EXPECT_EQ(fresh.CoinsGold(), 50);
+    EXPECT_FALSE(DataUser::Damage().has_value());
+    EXPECT_EQ(DataUser::Load().Id(), fresh.Id()) << "later loads find the new profile";
+
+    // A second damaged file is kept too, beside the first, which stays as it was.
+    const Bytes other = {0x01, 0x02};
+    WriteProfileFile(other);
+    EXPECT_EQ(DataUser::SetDamagedAside(), ProfilePath().string() + ".damaged-2");
+    auto contentOf = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(contentOf(aside), damaged);
+    EXPECT_EQ(contentOf(ProfilePath().string() + ".damaged-2"), other);
+}
+
+TEST_F(DataUserTest, AReadableProfileIsNeverSetAside) {
+    const User played = Played();
+    DataUser::Save(played);
+    EXPECT_FALSE(DataUser::Damage().has_value());
+    EXPECT_EQ(DataUser::SetDamagedAside(), ProfilePath().string());
+    EXPECT_EQ(DataUser::Load().Name, played.Name);
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath().string() + ".damaged"));
+}
+
+TEST_F(DataUserTest, AFailedWriteIsHandedOutOnceToBeTold) {
+    EXPECT_FALSE(DataUser::TakeSaveFailure().has_value());
+    DataUser::Save(Played());
+    EXPECT_FALSE(DataUser::TakeSaveFailure().has_value()) << "a write that went through";
+
+    const auto blocker = Folder() / "blocker";
+    std::ofstream(blocker) << "x";
+    DataUser::SetStorage((blocker / "data").string(), engine::AtomicFile::Write);
+    (void)DataUser::Load();
+    const std::optional<std::string> failure = DataUser::TakeSaveFailure();
+    ASSERT_TRUE(failure.has_value()) << "a new profile that could not be stored";
+    EXPECT_FALSE(failure->empty());
+    DataUser::Save(Played());
+    EXPECT_FALSE(DataUser::TakeSaveFailure().has_value()) << "told once a run";
+
+    DataUser::SetStorage((blocker / "other").string(), engine::AtomicFile::Write);
+    DataUser::Save(Played());
+    EXPECT_TRUE(DataUser::TakeSaveFailure().has_value()) << "a new place starts afresh";
+}
+
 }  // namespace
 }  // namespace truco

@@ -182,15 +182,18 @@ const std::vector<std::pair<std::string_view, Entry>> PLAIN_ENTRIES = {
     {"Log", &Translate::Log},
     {"Restart", &Translate::Restart},
     {"Menu", &Translate::Menu},
+    {"ProfileDamaged", &Translate::ProfileDamaged},
+    {"NewProfile", &Translate::NewProfile},
+    {"ProfileNotSaved", &Translate::ProfileNotSaved},
     {"SiteTruco", &Translate::SiteTruco},
     {"SiteIndex", &Translate::SiteIndex},
 };
 
-TEST_F(TranslateTest, CatalogHasItsHundredAndFortyTwoEntries) {
+TEST_F(TranslateTest, CatalogHasItsHundredAndFortyFiveEntries) {
     // Status is the one entry with an argument, so it is not among the named ones.
     const auto& names = Translate::EntryNames();
-    EXPECT_EQ(names.size() + 1, 142u);
-    EXPECT_EQ(PLAIN_ENTRIES.size(), 138u);
+    EXPECT_EQ(names.size() + 1, 145u);
+    EXPECT_EQ(PLAIN_ENTRIES.size(), 141u);
 
     std::set<std::string_view> expected = {"HowToPlay", "AgreeChallenge", "DisagreeChallenge"};
     for (const auto& [name, entry] : PLAIN_ENTRIES) {
