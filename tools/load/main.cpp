@@ -19,6 +19,7 @@
 #include "LatencyHistogram.h"
 #include "LoadConnection.h"
 #include "MatchTraffic.h"
+#include "ServerList.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ using truco::load::LatencyHistogram;
 using truco::load::LoadConnection;
 using truco::load::MatchTraffic;
 using truco::load::PlannedRequest;
+using truco::load::ServerList;
 using Clock = std::chrono::steady_clock;
 
 struct Settings {
@@ -38,20 +40,15 @@ struct Settings {
     double writesPerMatchSecond = 0.5;
     bool noAuth = false;
     std::string target = "/RoomsTruco08082021/Public/10000/InfoRoom.json";
+    std::size_t rooms = 1;
     std::string label;
 };
-
-asio::ip::tcp::endpoint Endpoint(const std::string& server) {
-    const auto colon = server.rfind(':');
-    return {asio::ip::make_address(server.substr(0, colon)),
-            static_cast<unsigned short>(std::stoi(server.substr(colon + 1)))};
-}
 
 // Runs connections on threads until all have ended; one histogram pair per thread, merged.
 class Run {
   public:
     Run(const Settings& settings, const std::vector<std::string>& tokens)
-        : settings_(settings),
+        : servers_(settings.server),
           tokens_(tokens),
           contexts_(settings.threads),
           reads_(settings.threads),
@@ -60,9 +57,9 @@ class Run {
     void Add(std::size_t index, LoadConnection::Source source, bool paced, Clock::time_point end,
              LoadConnection::Observer observer = {}) {
         const std::size_t thread = index % contexts_.size();
-        auto connection = std::make_shared<LoadConnection>(
-            contexts_[thread], Endpoint(settings_.server), std::move(source), tokens_, paced, end,
-            reads_[thread], writes_[thread]);
+        auto connection = std::make_shared<LoadConnection>(contexts_[thread], servers_.For(index),
+                                                           std::move(source), tokens_, paced, end,
+                                                           reads_[thread], writes_[thread]);
         if (observer) {
             connection->Observe(std::move(observer));
         }
@@ -91,7 +88,7 @@ class Run {
         return all;
     }
 
-    const Settings& settings_;
+    ServerList servers_;
     const std::vector<std::string>& tokens_;
     std::vector<asio::io_context> contexts_;
     std::vector<LatencyHistogram> reads_;
@@ -193,8 +190,8 @@ void Peak(const Settings& settings) {
         few.devices = std::min<std::size_t>(settings.connections, 1000);
         tokens = SignIn(few);
         Each(
-            settings, tokens, 1, [](std::size_t m) { return MatchTraffic::RoomRecord(m); },
-            "room record");
+            settings, tokens, settings.rooms,
+            [](std::size_t m) { return MatchTraffic::RoomRecord(m); }, "room records");
     }
     Run run(settings, tokens);
     const auto start = Clock::now();
@@ -202,7 +199,15 @@ void Peak(const Settings& settings) {
                                  std::chrono::duration<double>(settings.seconds));
     for (std::size_t c = 0; c < settings.connections; ++c) {
         run.Add(
-            c, [&settings, c] { return PlannedRequest{{}, false, "GET", settings.target, "", c}; },
+            c,
+            [&settings, c] {
+                // Many rooms spread the reads over the store's nodes, as players' rooms do.
+                const std::string target =
+                    settings.rooms > 1
+                        ? MatchTraffic::RoomPath(c % settings.rooms) + "/InfoRoom.json"
+                        : settings.target;
+                return PlannedRequest{{}, false, "GET", target, "", c};
+            },
             false, end);
     }
     run.Wait();
@@ -218,7 +223,9 @@ int main(int argc, char** argv) {
     for (auto* mode :
          {app.add_subcommand("polling", "signed-in devices of matches at the game's pace"),
           app.add_subcommand("peak", "one small node read as fast as possible")}) {
-        mode->add_option("--server", settings.server, "host:port of the server");
+        mode->add_option("--server", settings.server,
+                         "host:port of the server, or several joined by commas: the "
+                         "connections are spread evenly over them");
         mode->add_option("--connections", settings.connections, "connections kept open");
         mode->add_option("--threads", settings.threads, "threads of this tool")
             ->check(CLI::Range(1u, 256u));
@@ -232,6 +239,9 @@ int main(int argc, char** argv) {
     auto* peak = app.get_subcommand("peak");
     peak->add_flag("--no-auth", settings.noAuth, "no sign-in: for servers without it");
     peak->add_option("--target", settings.target, "the node read");
+    peak->add_option("--rooms", settings.rooms,
+                     "read the records of this many rooms, one per connection in turn, "
+                     "instead of --target");
     CLI11_PARSE(app, argc, argv);
     if (polling->parsed()) {
         Polling(settings);

@@ -1,10 +1,8 @@
 #include "server/redis/RedisTestCluster.h"
 
-#include <fcntl.h>
-#include <netinet/in.h>
+#include "server/redis/TiedProcess.h"
+
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,57 +14,11 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
-
 namespace truco {
 namespace {
 
-unsigned short FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-// Each node is tied to the test program: it gets SIGKILL when the program ends, however it
-// ends (a failed assertion, a crash, a time-out of the test runner), so no node outlives the
-// run. It keeps none of the program's other files open, so it holds no lock of the caller.
-pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& log) {
-    std::vector<char*> argv;
-    for (const auto& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        throw std::runtime_error("cannot start " + args[0]);
-    }
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) {
-            ::_exit(127);  // the program ended before the line above took hold
-        }
-        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (out >= 0) {
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-        }
-        ::close_range(3, ~0U, 0);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
 int Run(const std::vector<std::string>& args, const std::filesystem::path& log) {
-    const pid_t pid = Spawn(args, log);
+    const pid_t pid = StartTiedProcess(args, log);
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -153,10 +105,10 @@ void RedisTestCluster::RestartNode(std::size_t index) {
     const auto dir = folder_ / std::to_string(index);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const unsigned short port = FreePort();
-    unsigned short bus = FreePort();
+    const unsigned short port = FreeLoopbackPort();
+    unsigned short bus = FreeLoopbackPort();
     while (bus == port) {
-        bus = FreePort();
+        bus = FreeLoopbackPort();
     }
     ports_[index] = port;
     buses_[index] = bus;
@@ -166,30 +118,30 @@ void RedisTestCluster::RestartNode(std::size_t index) {
 
 void RedisTestCluster::Launch(std::size_t index) {
     const auto dir = folder_ / std::to_string(index);
-    pids_[index] = (Spawn({"redis-server",
-                           "--port",
-                           std::to_string(ports_[index]),
-                           "--bind",
-                           "127.0.0.1",
-                           "--cluster-enabled",
-                           "yes",
-                           "--cluster-port",
-                           std::to_string(buses_[index]),
-                           "--cluster-config-file",
-                           (dir / "nodes.conf").string(),
-                           "--cluster-node-timeout",
-                           "1000",
-                           "--appendonly",
-                           "yes",
-                           "--save",
-                           "",
-                           "--repl-diskless-sync-delay",
-                           "0",
-                           "--dir",
-                           dir.string(),
-                           "--daemonize",
-                           "no"},
-                          dir / "redis.log"));
+    pids_[index] = (StartTiedProcess({"redis-server",
+                                      "--port",
+                                      std::to_string(ports_[index]),
+                                      "--bind",
+                                      "127.0.0.1",
+                                      "--cluster-enabled",
+                                      "yes",
+                                      "--cluster-port",
+                                      std::to_string(buses_[index]),
+                                      "--cluster-config-file",
+                                      (dir / "nodes.conf").string(),
+                                      "--cluster-node-timeout",
+                                      "1000",
+                                      "--appendonly",
+                                      "yes",
+                                      "--save",
+                                      "",
+                                      "--repl-diskless-sync-delay",
+                                      "0",
+                                      "--dir",
+                                      dir.string(),
+                                      "--daemonize",
+                                      "no"},
+                                     dir / "redis.log"));
 }
 
 std::size_t RedisTestCluster::IndexOf(const std::string& node) const {
