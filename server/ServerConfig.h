@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace truco::server {
 
@@ -36,6 +37,10 @@ struct ServerConfig {
     std::chrono::milliseconds writeTimeout{10000};
     std::chrono::milliseconds idleTimeout{30000};
     std::chrono::seconds idTokenLifetime{3600};
+
+    // Addresses of the load balancers in front: a request from one of them counts, in the
+    // per-address limits, against the client it names last in X-Forwarded-For.
+    std::vector<std::string> trustedProxies;
 
     // Token buckets: requests per second and the burst allowed.
     double userRate = 50;

@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
     app.add_option("--address-burst", config.addressBurst, "requests at once per address");
     app.add_option("--sign-up-rate", config.signUpRate, "sign-ups a second per address");
     app.add_option("--sign-up-burst", config.signUpBurst, "sign-ups at once per address");
+    app.add_option("--trusted-proxy", config.trustedProxies,
+                   "address of a load balancer in front, whose X-Forwarded-For names the client "
+                   "for the per-address limits (repeat or join with commas)")
+        ->delimiter(',');
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
     CLI11_PARSE(app, argc, argv);

@@ -10,6 +10,7 @@
 #include <boost/beast/http/write.hpp>
 #include <chrono>
 
+#include "http/ClientAddress.h"
 #include "http/HttpServer.h"
 
 namespace truco::server {
@@ -92,16 +93,18 @@ void HttpSession::OnRead(beast::error_code error) {
 
 void HttpSession::Answer(RequestHandler::Request request) {
     const bool mayCommit = RequestHandler::MayCommit(request);
-    auto handle = [this, self = shared_from_this(), request = std::move(request)] {
+    std::string client = ClientAddress(address_, request, server_.Config().trustedProxies);
+    auto handle = [this, self = shared_from_this(), request = std::move(request),
+                   client = std::move(client)] {
         const auto start = std::chrono::steady_clock::now();
         Metrics::Route route = Metrics::Route::Unknown;
         RequestHandler::Response response;
         try {
             response = server_.Handler().Handle(
-                request, address_, RequestHandler::Now{std::chrono::system_clock::now(), start},
+                request, client, RequestHandler::Now{std::chrono::system_clock::now(), start},
                 route);
         } catch (const std::exception& failure) {
-            spdlog::error("{} {} {}: {}", address_, std::string(request.method_string()),
+            spdlog::error("{} {} {}: {}", client, std::string(request.method_string()),
                           std::string(request.target().substr(0, request.target().find('?'))),
                           failure.what());
             response =
@@ -112,7 +115,7 @@ void HttpSession::Answer(RequestHandler::Request request) {
         }
         const int status = response.result_int();
         if (status >= 400 && status != 500) {
-            spdlog::info("{} {} {} -> {}", address_, std::string(request.method_string()),
+            spdlog::info("{} {} {} -> {}", client, std::string(request.method_string()),
                          std::string(request.target().substr(0, request.target().find('?'))),
                          status);
         }
