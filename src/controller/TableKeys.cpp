@@ -20,6 +20,12 @@ void TableKeys::Handle(engine::Engine& engine, bool paused) {
         if (engine.WasPressed(Key::Enter)) {
             engine.Click(open->confirm);
         }
+        if (engine.WasPressed(Key::Up) && !open->up.empty()) {
+            engine.Click(open->up);
+        }
+        if (engine.WasPressed(Key::Down) && !open->down.empty()) {
+            engine.Click(open->down);
+        }
         return;
     }
     if (engine.WasPressed(Key::Space)) {

@@ -96,6 +96,11 @@ void Canvas::LayoutNode(GameObject& o, const RectF& parentRect, const Affine& pa
     float maxY = parentRect.y + parentRect.h * r.anchorMax.y;
     float w = (maxX - minX) + r.size.x;
     float h = (maxY - minY) + r.size.y;
+    if (const TextPart* text = o.Text(); text != nullptr && text->fitHeight && measure_) {
+        h = FittedTextHeight(o, w, std::abs(parent.sy * r.scale.y) * scale_);
+        // Kept in the object, so a scroll view above it knows its extent on the next frame.
+        o.rect.size.y = h - (maxY - minY);
+    }
     float pivotX = minX + (maxX - minX) * r.pivot.x + r.position.x + shift.x;
     float pivotY = minY + (maxY - minY) * r.pivot.y + r.position.y + shift.y;
     RectF local{pivotX - w * r.pivot.x, pivotY - h * r.pivot.y, w, h};
@@ -148,6 +153,21 @@ void Canvas::LayoutNode(GameObject& o, const RectF& parentRect, const Affine& pa
         LayoutNode(*child, local, a, child.get() == content ? contentShift : Vec2{}, childClip,
                    sprites);
     }
+}
+
+float Canvas::FittedTextHeight(const GameObject& o, float width, float glyphScale) const {
+    const TextPart& text = *o.Text();
+    if (text.value.empty() || !(glyphScale > 0)) {
+        return 0;
+    }
+    DrawCommand probe;
+    probe.text = text.value;
+    probe.rect = {0, 0, width * glyphScale, 0};
+    probe.fontPx = std::min(text.size * glyphScale, DrawCommand::kLargestFontPx);
+    probe.bold = text.bold;
+    probe.wrap = text.wrap;
+    const TextLayout::Result laid = TextLayout::Lay(probe, measure_);
+    return laid.lineHeight * static_cast<float>(laid.lines.size()) / glyphScale;
 }
 
 float Canvas::ScrollExtent(GameObject& view, const RectF& rect) {

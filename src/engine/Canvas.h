@@ -5,6 +5,7 @@
 #include "engine/Color.h"
 #include "engine/DrawCommand.h"
 #include "engine/RectF.h"
+#include "engine/TextLayout.h"
 #include "engine/Vec2.h"
 
 namespace engine {
@@ -31,6 +32,9 @@ class Canvas {
     static constexpr float kDesignHeight = 720;
 
     void SetScreenSize(int width, int height);
+    // The backend's font measures, for texts whose height follows their lines; none until a
+    // backend gives them.
+    void SetTextMeasure(TextLayout::Measure measure) { measure_ = std::move(measure); }
     int ScreenWidth() const { return width_; }
     int ScreenHeight() const { return height_; }
     float Scale() const { return scale_; }
@@ -76,6 +80,8 @@ class Canvas {
                     const RectF* clip, Sprites& sprites);
     void Emit(GameObject& object, const Affine& a, const RectF* clip, Sprites& sprites);
     static void Arrange(GameObject& object, const RectF& rect);
+    // The design height that holds every wrapped line of a fitHeight text at a width.
+    float FittedTextHeight(const GameObject& object, float width, float glyphScale) const;
     static float ScrollExtent(GameObject& view, const RectF& rect);
     void EmitDropdownList(GameObject& dropdown);
     void EmitFocusRing();
@@ -90,6 +96,7 @@ class Canvas {
     RectF focusClip_;
     bool focusClipped_ = false;
     bool focusEmitted_ = false;
+    TextLayout::Measure measure_;
     struct Target {
         RectF screen;
         GameObject* object;

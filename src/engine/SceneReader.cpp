@@ -191,7 +191,7 @@ VAlign ReadVAlign(const Fields& f) {
 
 void ReadText(const Fields& f, TextPart& t) {
     f.Allow({"value", "size", "color", "bold", "align", "valign", "wrap", "bestFit", "minSize",
-             "raycastTarget"});
+             "raycastTarget", "fitHeight"});
     t.value = f.String("value");
     t.size = f.Number("size", t.size);
     if (!(t.size > 0 && t.size <= TextPart::kLargestSize)) {
@@ -210,6 +210,7 @@ void ReadText(const Fields& f, TextPart& t) {
                               std::to_string(static_cast<int>(TextPart::kLargestSize)));
     }
     t.raycastTarget = f.Flag("raycastTarget", t.raycastTarget);
+    t.fitHeight = f.Flag("fitHeight", t.fitHeight);
 }
 
 void ReadImage(const Fields& f, ImagePart& i) {

@@ -23,6 +23,9 @@ struct TextPart {
     bool wrap = true;      // break lines at blanks to fit the width
     bool bestFit = false;  // shrink down to minSize until the text fits the rectangle
     float minSize = 10;
+    // The object's height follows its wrapped lines (a long text in a scroll view), when the
+    // backend gives the canvas its font's measures.
+    bool fitHeight = false;
     bool raycastTarget = false;  // labels let clicks through to what lies beneath
 };
 

@@ -68,7 +68,7 @@ consteval bool EntryNamesAreUnique() {
 }
 
 static_assert(EntryNamesAreUnique());
-static_assert(PLAIN_ENTRIES.size() == 139, "every row needs its function in Translate");
+static_assert(PLAIN_ENTRIES.size() == 142, "every row needs its function in Translate");
 static_assert(STATE_NAMES.size() == 13);
 static_assert(AGREE_ANSWERS.size() == 3);
 static_assert(DISAGREE_ANSWERS.size() == 4);
@@ -279,6 +279,9 @@ TRUCO_PLAIN_ENTRY(Menu)
 TRUCO_PLAIN_ENTRY(ProfileDamaged)
 TRUCO_PLAIN_ENTRY(NewProfile)
 TRUCO_PLAIN_ENTRY(ProfileNotSaved)
+TRUCO_PLAIN_ENTRY(HandValue)
+TRUCO_PLAIN_ENTRY(RoundsWon)
+TRUCO_PLAIN_ENTRY(Resume)
 
 #undef TRUCO_PLAIN_ENTRY
 

@@ -190,6 +190,11 @@ class Translate {
     static std::string Log();
     static std::string Restart();
     static std::string Menu();
+    // The captions of the hand's value and of the marks of the rounds won, and the button
+    // that ends a pause.
+    static std::string HandValue();
+    static std::string RoundsWon();
+    static std::string Resume();
 
     // A profile in trouble: a file that cannot be read and the new profile in its place, and
     // a profile that cannot be saved.

@@ -47,18 +47,21 @@ class TableScreen final : public Screen {
     const std::vector<int>& Bots() const { return _bots; }
 
     // The panels that take the keys while open: Enter presses confirm, Escape presses close,
-    // and no other key reaches the table behind them.
+    // the arrows up and down press up and down where the panel has them (it scrolls), and no
+    // other key reaches the table behind them.
     struct KeyPanel {
         std::string_view panel;
         std::string_view confirm;
         std::string_view close;
+        std::string_view up;
+        std::string_view down;
     };
     static constexpr KeyPanel KEY_PANELS[] = {
-        {"PanelExit", "btnConfirmExit", "btnCancelExit"},
-        {"PanelHowToPlay", "btnHideRules", "btnHideRules"},
-        {"PanelMatchLog", "btnHideMatchLog", "btnHideMatchLog"},
-        {"TrumpCards", "btnHideTrumps", "btnHideTrumps"},
-        {"Scoreboard", "btnOkScoreboard", "btnOkScoreboard"},
+        {"PanelExit", "btnConfirmExit", "btnCancelExit", {}, {}},
+        {"PanelHowToPlay", "btnHideRules", "btnHideRules", "btnRulesUp", "btnRulesDown"},
+        {"PanelMatchLog", "btnHideMatchLog", "btnHideMatchLog", {}, {}},
+        {"TrumpCards", "btnHideTrumps", "btnHideTrumps", {}, {}},
+        {"Scoreboard", "btnOkScoreboard", "btnOkScoreboard", {}, {}},
     };
     // The panel of KEY_PANELS open now, if any.
     static const KeyPanel* OpenKeyPanel(const engine::Engine& engine);
@@ -122,6 +125,9 @@ class TableScreen final : public Screen {
     void BtnConfirmGetOutInGame(engine::GameObject* obj);
     void BtnShowPanelRules();
     void BtnHidePanelRules();
+    // The rules scroll by a few lines a press, as by the wheel.
+    void BtnScrollRulesUp();
+    void BtnScrollRulesDown();
 
     // Dealing and the trick.
     void ShowShuffing(const Truco& game);

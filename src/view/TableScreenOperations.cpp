@@ -25,6 +25,8 @@ void TableScreen::RegisterOperations(ScreenOperations& operations) {
     operations.Add("BtnHideExitPanel", *this, &TableScreen::BtnHideExitPanel);
     operations.Add("BtnShowPanelRules", *this, &TableScreen::BtnShowPanelRules);
     operations.Add("BtnHidePanelRules", *this, &TableScreen::BtnHidePanelRules);
+    operations.Add("BtnScrollRulesUp", *this, &TableScreen::BtnScrollRulesUp);
+    operations.Add("BtnScrollRulesDown", *this, &TableScreen::BtnScrollRulesDown);
     operations.Add("BtnShowTrumpCards", *this, &TableScreen::BtnShowTrumpCards);
     operations.Add("BtnHideTrumpCards", *this, &TableScreen::BtnHideTrumpCards);
     operations.Add("BtnShowPanelMatchLog", *this, &TableScreen::BtnShowPanelMatchLog);
@@ -57,6 +59,7 @@ std::vector<std::string_view> TableScreen::TableObjectNames() {
         "PanelExit",
         "textExitPanel",
         "PanelHowToPlay",
+        "ScrollRules",
         "Table",
         "imgCardAux01",
         "imgCardAux02",

@@ -32,6 +32,8 @@ SoundEffects* Sfx() {
 }
 
 constexpr float HAND_CARD_SPACING = 104;
+// A press of the rules' arrows moves them as far as this many notches of the wheel.
+constexpr float RULES_SCROLL_NOTCHES = 3;
 
 // The words of a call on its button and in its balloon.
 std::string CallText(Stake::Call call) {
@@ -565,7 +567,19 @@ void TableScreen::BtnConfirmGetOutInGame(engine::GameObject* obj) {
 }
 
 void TableScreen::BtnShowPanelRules() {
+    // The rules open at their beginning.
+    if (engine::ScrollPart* scroll = Find("ScrollRules").Scroll()) {
+        scroll->offset = 0;
+    }
     Find("PanelHowToPlay").SetScale(1);
+}
+
+void TableScreen::BtnScrollRulesUp() {
+    GetEngine().Scroll(Find("ScrollRules"), -RULES_SCROLL_NOTCHES);
+}
+
+void TableScreen::BtnScrollRulesDown() {
+    GetEngine().Scroll(Find("ScrollRules"), RULES_SCROLL_NOTCHES);
 }
 
 void TableScreen::BtnHidePanelRules() {

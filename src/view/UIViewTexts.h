@@ -72,11 +72,14 @@ inline constexpr std::array BOTH_TABLES = {
     SceneText{"txtBtnRestart", &Translate::Restart},
     SceneText{"txtBtnMenuEndGame", &Translate::Menu},
     SceneText{"textPartnerTag", &Translate::Partner},
+    SceneText{"txtHandValue", &Translate::HandValue},
+    SceneText{"txtRoundsWon", &Translate::RoundsWon},
 };
 
 inline constexpr std::array SINGLE_TABLE = {
     SceneText{"textPause", &Translate::Pause},
     SceneText{"txtHowToPlay", &Translate::HowToPlay},
+    SceneText{"txtBtnResume", &Translate::Resume},
 };
 
 }  // namespace truco::screen_texts

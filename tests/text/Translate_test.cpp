@@ -185,15 +185,18 @@ const std::vector<std::pair<std::string_view, Entry>> PLAIN_ENTRIES = {
     {"ProfileDamaged", &Translate::ProfileDamaged},
     {"NewProfile", &Translate::NewProfile},
     {"ProfileNotSaved", &Translate::ProfileNotSaved},
+    {"HandValue", &Translate::HandValue},
+    {"RoundsWon", &Translate::RoundsWon},
+    {"Resume", &Translate::Resume},
     {"SiteTruco", &Translate::SiteTruco},
     {"SiteIndex", &Translate::SiteIndex},
 };
 
-TEST_F(TranslateTest, CatalogHasItsHundredAndFortyFiveEntries) {
+TEST_F(TranslateTest, CatalogHasItsHundredAndFortyEightEntries) {
     // Status is the one entry with an argument, so it is not among the named ones.
     const auto& names = Translate::EntryNames();
-    EXPECT_EQ(names.size() + 1, 145u);
-    EXPECT_EQ(PLAIN_ENTRIES.size(), 141u);
+    EXPECT_EQ(names.size() + 1, 148u);
+    EXPECT_EQ(PLAIN_ENTRIES.size(), 144u);
 
     std::set<std::string_view> expected = {"HowToPlay", "AgreeChallenge", "DisagreeChallenge"};
     for (const auto& [name, entry] : PLAIN_ENTRIES) {

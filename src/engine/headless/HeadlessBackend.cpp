@@ -6,12 +6,17 @@
 namespace engine {
 
 HeadlessBackend::HeadlessBackend(Engine& engine, int width, int height)
-    : engine_(engine), width_(width), height_(height) {
+    : engine_(engine), width_(width), height_(height), font_(std::make_unique<FreeTypeFont>()) {
     engine_.SetBackend(this);
     engine_.SetScreenSize(width, height);
+    engine_.Canvas().SetTextMeasure(
+        [font = font_.get()](std::string_view text, float px, bool bold) {
+            return font->Measure(text, px, bold);
+        });
 }
 
 HeadlessBackend::~HeadlessBackend() {
+    engine_.Canvas().SetTextMeasure({});
     engine_.SetBackend(nullptr);
 }
 
@@ -67,9 +72,6 @@ void HeadlessBackend::Resize(int width, int height) {
 }
 
 Image HeadlessBackend::CaptureScreen() {
-    if (!font_) {
-        font_ = std::make_unique<FreeTypeFont>();
-    }
     const auto& commands = engine_.BuildFrame();
     return SoftwareRenderer(*font_).Render(commands, width_, height_);
 }

@@ -170,10 +170,13 @@ void SoftwareRenderer::DrawText(Image& target, const DrawCommand& cmd) const {
         return font_.Measure(text, px, bold);
     };
     TextLayout::Result laid = TextLayout::Lay(cmd, measure);
+    RectF area{0, 0, static_cast<float>(target.width), static_cast<float>(target.height)};
+    // A text inside a scroll view shows only what lies inside the view, as in the window.
+    if (cmd.clipped) {
+        area = area.Intersect(cmd.clip);
+    }
     for (const auto& line : laid.lines) {
-        font_.Draw(
-            target, line.text, line.x, line.y, laid.px, cmd.bold, cmd.color,
-            RectF{0, 0, static_cast<float>(target.width), static_cast<float>(target.height)});
+        font_.Draw(target, line.text, line.x, line.y, laid.px, cmd.bold, cmd.color, area);
     }
 }
 

@@ -298,9 +298,14 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
     SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
     engine_.SetScreenSize(w, h);
     engine_.SetBackend(this);
+    engine_.Canvas().SetTextMeasure(
+        [impl = impl_.get()](std::string_view text, float px, bool bold) {
+            return impl->Measure(text, px, bold);
+        });
 }
 
 SdlBackend::~SdlBackend() {
+    engine_.Canvas().SetTextMeasure({});
     engine_.MainThread().SetWakeUp({});
     engine_.SetBackend(nullptr);
     if (impl_->audio != 0) {

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "controller/TableFixture.h"
+#include "engine/Animator.h"
+#include "model/Speech.h"
+#include "text/Translate.h"
+#include "view/ScreenFit.h"
+#include "view/UIViewTestKit.h"
+
+namespace {
+
+using fit::ScreenFit;
+using truco::Translate;
+using truco::UIView;
+
+const char* const LANGUAGES[] = {"en", "pt", "es", "fr", "it", "de"};
+
+engine::FreeTypeFont& Font() {
+    static engine::FreeTypeFont font;
+    return font;
+}
+
+// One line per fault, with the screens it was seen on (the first few of them).
+std::string Report(const std::vector<std::string>& faults) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> seen;
+    for (const auto& line : faults) {
+        const std::size_t bar = line.find(" | ");
+        const std::string where = line.substr(0, bar);
+        const std::string what = bar == std::string::npos ? line : line.substr(bar + 3);
+        auto it =
+            std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == what; });
+        if (it == seen.end()) {
+            seen.push_back({what, {}});
+            it = seen.end() - 1;
+        }
+        it->second.push_back(where);
+    }
+    std::string all;
+    for (const auto& [what, wheres] : seen) {
+        all += what + "\n    on " + wheres.front();
+        for (std::size_t i = 1; i < wheres.size() && i < 4; ++i) {
+            all += ", " + wheres[i];
+        }
+        if (wheres.size() > 4) {
+            all += " and " + std::to_string(wheres.size() - 4) + " more";
+        }
+        all += "\n";
+    }
+    return all;
+}
+
+// What every screen keeps apart besides its texts.
+ScreenFit::Rules MenuRules() {
+    return {};
+}
+
+// The table's own: a balloon lies only on the felt, the cut and shuffled cards stay off the
+// status line, and the marks of a trump sit on their cards by design.
+ScreenFit::Rules TableRules() {
+    ScreenFit::Rules rules;
+    rules.allowed = {
+        {"CardTrumpMark", "*"},
+    };
+    for (const char* covered : {"imgRound*", "textP?", "imgP?", "imgCharacterP?", "imgPartnerTag",
+                                "imgScore*", "imgBackValueOfHand", "imgBackInfo", "textInfo",
+                                "btn*", "PanelHand", "imgTopBar", "Ballon?"}) {
+        rules.apart.push_back({"Ballon?", covered});
+    }
+    for (const char* covered : {"imgBackInfo", "textInfo", "textP?", "imgP?", "imgPartnerTag"}) {
+        rules.apart.push_back({"imgCardAux0?", covered});
+    }
+    return rules;
+}
+
+// Every scene but the tables, in every language, as it stands once filled.
+class MenusFit : public shelltest::ShellTest {};
+
+TEST_F(MenusFit, EveryTextFitsAndNothingLiesOnAnotherInEveryLanguage) {
+    auto& game = Start();
+    ScreenFit fit(Font());
+    std::vector<std::string> faults;
+    for (int language = 0; language < Translate::LANGUAGE_COUNT; ++language) {
+        game.View().SetLanguage(language);
+        for (int scene : {0, 2, 3, 4, 5, 7, 8, 9}) {
+            game.Load(scene);
+            game.Wait(0.5);
+            const std::string where =
+                "scene " + std::to_string(scene) + " (" + LANGUAGES[language] + ")";
+            for (auto& line : fit.Check(game.engine, MenuRules(), where)) {
+                faults.push_back(std::move(line));
+            }
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << "rectangles in pixels, y down:\n" << Report(faults);
+}
+
+// The single-player table in every language, in each state that shows texts.
+class TableFit : public truco::TableFixture {
+  protected:
+    void SetUp() override {
+        TableFixture::SetUp();
+        match.CreatePlayers("Ana", {1, 2, 3});
+        match.ShufflingCards();
+        match.CuttingCards();
+        match.DistributeCards();
+        match.CreateRound();
+    }
+    void TearDown() override {
+        Translate::SetVariantPicker({});
+        TableFixture::TearDown();
+    }
+
+    void InLanguage(int language) {
+        engine->SetTimeScale(1);
+        View().SetLanguage(language);
+        engine->LoadScene(UIView::SCENE_GAME_SINGLE);
+        screen->StepFrame();
+        // A computer player may call truco first: the person accepts, and plays.
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (Game().Status == truco::Status::Answering && Interactable("btnAgree")) {
+                    engine->Click("btnAgree");
+                }
+                return Game().Status == truco::Status::Playing && View().EnableHumanPlayed &&
+                       !View().AnimationHappen && Object("PanelHand").ChildCount() > 0;
+            },
+            60))
+            << "the person never got a turn";
+        _language = language;
+    }
+    void Look(const std::string& state) {
+        const std::string where = std::string("table (") + LANGUAGES[_language] + ") " + state;
+        for (auto& line : fit.Check(*engine, TableRules(), where)) {
+            faults.push_back(std::move(line));
+        }
+    }
+    // A panel opened as its button opens it (or shown), looked at, and closed again.
+    void LookAtPanel(const std::string& panel, const std::string& picture,
+                     const std::string& state) {
+        Object(panel).SetScale(1);
+        Look(state);
+        if (!ScreenFit::Opaque(Object(picture))) {
+            faults.push_back(std::string(LANGUAGES[_language]) + " | the table shows through " +
+                             picture);
+        }
+        Object(panel).SetScale(0);
+    }
+
+    truco::Truco match;
+    ScreenFit fit{Font()};
+    std::vector<std::string> faults;
+
+  private:
+    int _language = 0;
+};
+
+TEST_F(TableFit, EveryStateOfTheTableFitsInEveryLanguage) {
+    for (int language = 0; language < Translate::LANGUAGE_COUNT; ++language) {
+        InLanguage(language);
+        Look("at the person's turn");
+
+        // Every seat speaks at once, with the answer buttons and their keys lit; each phrase a
+        // balloon can hold, the longest of the random answers too.
+        View().EnableBtnsAnswer();
+        View().EnableBtnTruco(Game());
+        for (int variant = 0; variant < 4; ++variant) {
+            Translate::SetVariantPicker([variant](int count) { return variant % count; });
+            for (const int message : {truco::Speech::CALL, truco::Speech::RAISE,
+                                      truco::Speech::ACCEPT, truco::Speech::RUN}) {
+                for (int seat = 0; seat < 4; ++seat) {
+                    View().ShowBallonPlayer(9, seat, message);
+                }
+                Look("with balloons " + std::to_string(message) + " variant " +
+                     std::to_string(variant));
+            }
+        }
+        View().HideBallon();
+        View().DisableAllBtnPlayer();
+        screen->StepFrame();
+
+        View().ShowPanelPartnerCards(match);
+        Look("at the hand of eleven");
+        View().HidePanelPartnerCards();
+
+        LookAtPanel("TrumpCards", "TrumpCards", "with the trumps");
+        LookAtPanel("PanelMatchLog", "PanelMatchLog", "with the log");
+        ASSERT_TRUE(engine->Click("btnExitGame"));
+        Look("with the give-up panel");
+        EXPECT_TRUE(ScreenFit::Opaque(Object("PanelExit"))) << "the table shows through";
+        ASSERT_TRUE(engine->Click("btnCancelExit"));
+        LookAtPanel("Scoreboard", "Scoreboard", "with the scoreboard");
+        View().ShowPanelEndGame(match);
+        LookAtPanel("PanelEndGame", "imgBackEndGame", "with the end panel");
+        LookAtPanel("PanelPause", "imgPanelPause", "paused");
+
+        EXPECT_TRUE(engine->Click("btnRules"));
+        Look("with the rules");
+        for (int notch = 0; notch < 100; ++notch) {
+            engine->Scroll(Object("txtHowToPlay"), 1);
+        }
+        Look("with the rules at their end");
+        EXPECT_TRUE(engine->Click("btnHideRules"));
+    }
+    EXPECT_TRUE(faults.empty()) << "rectangles in pixels, y down:\n" << Report(faults);
+}
+
+// The cards that the shuffler and the cutter hold, at every moment of the show, at every seat.
+TEST_F(TableFit, TheShuffleAndTheCutStayOffTheStatusLine) {
+    InLanguage(Translate::ENGLISH);
+    View().UpdatePanelStatusGame(Game(), truco::GameClock::LocalNow());
+    engine::GameObject& table = Object("Table");
+    for (int seat = 0; seat < 4; ++seat) {
+        for (const std::string show : {"_shuffle", "_cut"}) {
+            const std::string state = "P" + std::to_string(seat) + show;
+            table.SetScale(1);
+            Object("imgCardAux01").AddImage().color = engine::Color::White();
+            Object("imgCardAux02").AddImage().color = engine::Color::White();
+            ASSERT_TRUE(table.Animator()->Play(state)) << state;
+            for (int step = 0; step <= 10; ++step) {
+                table.Animator()->Advance(step == 0 ? 0.0f : 0.1f, table, *engine);
+                Look(state + " at " + std::to_string(step / 10.0).substr(0, 3) + " s");
+            }
+        }
+    }
+    table.Animator()->Play("AnimationTable");
+    EXPECT_TRUE(faults.empty()) << "rectangles in pixels, y down:\n" << Report(faults);
+}
+
+}  // namespace
