@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "art/ArtLibrary.h"
 #include "controller/TableFixture.h"
 #include "engine/Animator.h"
 #include "model/Speech.h"
@@ -86,9 +90,10 @@ TEST_F(MenusFit, EveryTextFitsAndNothingLiesOnAnotherInEveryLanguage) {
     std::vector<std::string> faults;
     for (int language = 0; language < Translate::LANGUAGE_COUNT; ++language) {
         game.View().SetLanguage(language);
-        for (int scene : {0, 2, 3, 4, 5, 7, 8, 9}) {
+        // The multiplayer table as it stands before its room is dealt.
+        for (int scene : {0, 2, 3, 4, 5, 6, 7, 8, 9}) {
             game.Load(scene);
-            game.Wait(0.5);
+            game.screen.Advance(0.5, 0.1);
             const std::string where =
                 "scene " + std::to_string(scene) + " (" + LANGUAGES[language] + ")";
             for (auto& line : fit.Check(game.engine, MenuRules(), where)) {
@@ -104,6 +109,11 @@ class TableFit : public truco::TableFixture {
   protected:
     void SetUp() override {
         TableFixture::SetUp();
+        Translate::SetLanguageProvider(&UIView::LanguageOfInstance);
+        if (ShotsFolder() != nullptr) {
+            engine->Sprites().SetGenerator(
+                [](std::string_view path) { return truco::art::ArtLibrary::Generate(path); });
+        }
         match.CreatePlayers("Ana", {1, 2, 3});
         match.ShufflingCards();
         match.CuttingCards();
@@ -112,6 +122,7 @@ class TableFit : public truco::TableFixture {
     }
     void TearDown() override {
         Translate::SetVariantPicker({});
+        Translate::SetLanguageProvider({});
         TableFixture::TearDown();
     }
 
@@ -120,24 +131,57 @@ class TableFit : public truco::TableFixture {
         View().SetLanguage(language);
         engine->LoadScene(UIView::SCENE_GAME_SINGLE);
         screen->StepFrame();
-        // A computer player may call truco first: the person accepts, and plays.
-        ASSERT_TRUE(RunUntil(
+        // A computer player may call truco first: the person accepts, and plays. Long frames
+        // keep the deal quick; the adverts between hands are closed as they come.
+        ASSERT_TRUE(screen->RunUntil(
             [&] {
+                if (ads->Current().kind == truco::TestAdvert::Kind::Interstitial) {
+                    ads->Close();
+                }
                 if (Game().Status == truco::Status::Answering && Interactable("btnAgree")) {
                     engine->Click("btnAgree");
                 }
                 return Game().Status == truco::Status::Playing && View().EnableHumanPlayed &&
                        !View().AnimationHappen && Object("PanelHand").ChildCount() > 0;
             },
-            60))
+            60, 0.1))
             << "the person never got a turn";
         _language = language;
     }
     void Look(const std::string& state) {
         const std::string where = std::string("table (") + LANGUAGES[_language] + ") " + state;
+        if (const char* shots = ShotsFolder()) {
+            std::string file = std::string(LANGUAGES[_language]) + "-" + state + ".png";
+            std::replace(file.begin(), file.end(), ' ', '-');
+            std::erase(file, '\'');
+            screen->SavePng(std::filesystem::path(shots) / file);
+        }
         for (auto& line : fit.Check(*engine, TableRules(), where)) {
             faults.push_back(std::move(line));
         }
+    }
+    // TRUCO_FIT_SHOTS=<folder> draws the table with its pictures and keeps a picture of every
+    // state looked at, for people to look at.
+    static const char* ShotsFolder() {
+        const char* shots = std::getenv("TRUCO_FIT_SHOTS");
+        return shots != nullptr && *shots != '\0' ? shots : nullptr;
+    }
+    // Picks the widest of the random answers of a kind in the current language.
+    static std::function<int(int)> LongestAnswer(int message) {
+        const auto answer = [message] {
+            return message == truco::Speech::RUN ? Translate::DisagreeChallenge()
+                                                 : Translate::AgreeChallenge();
+        };
+        int widest = 0;
+        float width = 0;
+        for (int variant = 0; variant < 4; ++variant) {
+            Translate::SetVariantPicker([variant](int count) { return variant % count; });
+            if (const float w = Font().Measure(answer(), 22, true); w > width) {
+                width = w;
+                widest = variant;
+            }
+        }
+        return [widest](int count) { return widest % count; };
     }
     // A panel opened as its button opens it (or shown), looked at, and closed again.
     void LookAtPanel(const std::string& panel, const std::string& picture,
@@ -164,20 +208,19 @@ TEST_F(TableFit, EveryStateOfTheTableFitsInEveryLanguage) {
         InLanguage(language);
         Look("at the person's turn");
 
-        // Every seat speaks at once, with the answer buttons and their keys lit; each phrase a
-        // balloon can hold, the longest of the random answers too.
+        // Every seat speaks at once, with the answer buttons and their keys lit: a call, a
+        // raise and the longest of the random answers.
         View().EnableBtnsAnswer();
         View().EnableBtnTruco(Game());
-        for (int variant = 0; variant < 4; ++variant) {
-            Translate::SetVariantPicker([variant](int count) { return variant % count; });
-            for (const int message : {truco::Speech::CALL, truco::Speech::RAISE,
-                                      truco::Speech::ACCEPT, truco::Speech::RUN}) {
-                for (int seat = 0; seat < 4; ++seat) {
-                    View().ShowBallonPlayer(9, seat, message);
-                }
-                Look("with balloons " + std::to_string(message) + " variant " +
-                     std::to_string(variant));
+        for (const auto& [message, name] :
+             {std::pair{truco::Speech::CALL, "a call"}, std::pair{truco::Speech::RAISE, "a raise"},
+              std::pair{truco::Speech::ACCEPT, "an acceptance"},
+              std::pair{truco::Speech::RUN, "a refusal"}}) {
+            Translate::SetVariantPicker(LongestAnswer(message));
+            for (int seat = 0; seat < 4; ++seat) {
+                View().ShowBallonPlayer(9, seat, message);
             }
+            Look(std::string("with balloons of ") + name);
         }
         View().HideBallon();
         View().DisableAllBtnPlayer();
