@@ -161,13 +161,23 @@ float Canvas::FittedTextHeight(const GameObject& o, float width, float glyphScal
         return 0;
     }
     DrawCommand probe;
-    probe.text = text.value;
     probe.rect = {0, 0, width * glyphScale, 0};
     probe.fontPx = std::min(text.size * glyphScale, DrawCommand::kLargestFontPx);
     probe.bold = text.bold;
     probe.wrap = text.wrap;
+    auto key = std::make_tuple(text.value, probe.rect.w, probe.fontPx, probe.bold, probe.wrap);
+    if (auto known = fittedHeights_.find(key); known != fittedHeights_.end()) {
+        return known->second / glyphScale;
+    }
+    probe.text = text.value;
     const TextLayout::Result laid = TextLayout::Lay(probe, measure_);
-    return laid.lineHeight * static_cast<float>(laid.lines.size()) / glyphScale;
+    const float pixels = laid.lineHeight * static_cast<float>(laid.lines.size());
+    // A handful of long texts are on screen at once; the heights of texts gone are let go.
+    if (fittedHeights_.size() >= 32) {
+        fittedHeights_.clear();
+    }
+    fittedHeights_.emplace(std::move(key), pixels);
+    return pixels / glyphScale;
 }
 
 float Canvas::ScrollExtent(GameObject& view, const RectF& rect) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Color.h"
@@ -34,7 +37,10 @@ class Canvas {
     void SetScreenSize(int width, int height);
     // The backend's font measures, for texts whose height follows their lines; none until a
     // backend gives them.
-    void SetTextMeasure(TextLayout::Measure measure) { measure_ = std::move(measure); }
+    void SetTextMeasure(TextLayout::Measure measure) {
+        measure_ = std::move(measure);
+        fittedHeights_.clear();
+    }
     int ScreenWidth() const { return width_; }
     int ScreenHeight() const { return height_; }
     float Scale() const { return scale_; }
@@ -97,6 +103,9 @@ class Canvas {
     bool focusClipped_ = false;
     bool focusEmitted_ = false;
     TextLayout::Measure measure_;
+    // Laying a long text out is costly and its height changes only with its words, its width
+    // and its size: the heights found, by those.
+    mutable std::map<std::tuple<std::string, float, float, bool, bool>, float> fittedHeights_;
     struct Target {
         RectF screen;
         GameObject* object;

@@ -6,6 +6,7 @@
 
 #include "engine/DrawCommand.h"
 #include "engine/Engine.h"
+#include "engine/TextLayout.h"
 #include "engine/headless/FreeTypeFont.h"
 
 namespace fit {
@@ -45,15 +46,18 @@ class ScreenFit {
     struct Item {
         const engine::DrawCommand* command;
         engine::RectF box;  // the ink of a text, the rectangle of a picture (pixels, y down)
-        std::vector<engine::RectF> lines;  // a text's ink line by line
+        engine::TextLayout::Result laid;   // a text's lines as the backends place them
+        std::vector<engine::RectF> lines;  // and their ink
         bool hidden = false;
         bool veil = false;
         int layer = 0;  // the veils drawn before it: what lies under a veil is out of play
     };
     std::vector<Item> Items(const std::vector<engine::DrawCommand>& commands, int width,
                             int height);
-    std::vector<engine::RectF> Ink(const engine::DrawCommand& text);
-    std::string Overflow(const engine::DrawCommand& text, int width, int height);
+    engine::TextLayout::Result Lay(const engine::DrawCommand& text);
+    static std::vector<engine::RectF> Ink(const engine::DrawCommand& text,
+                                          const engine::TextLayout::Result& laid);
+    static std::string Overflow(const Item& text, int width, int height);
 
     engine::FreeTypeFont& font_;
 };

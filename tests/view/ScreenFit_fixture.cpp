@@ -172,11 +172,14 @@ bool Named(const std::vector<ScreenFit::Pair>& pairs, const GameObject* a, const
 
 }  // namespace
 
-std::vector<RectF> ScreenFit::Ink(const DrawCommand& text) {
+engine::TextLayout::Result ScreenFit::Lay(const DrawCommand& text) {
     const auto measure = [this](std::string_view t, float px, bool bold) {
         return font_.Measure(t, px, bold);
     };
-    const engine::TextLayout::Result laid = engine::TextLayout::Lay(text, measure);
+    return engine::TextLayout::Lay(text, measure);
+}
+
+std::vector<RectF> ScreenFit::Ink(const DrawCommand& text, const engine::TextLayout::Result& laid) {
     std::vector<RectF> ink;
     for (const auto& line : laid.lines) {
         if (line.text.find_first_not_of(' ') == std::string::npos || line.width <= 0) {
@@ -194,7 +197,7 @@ std::vector<RectF> ScreenFit::Ink(const DrawCommand& text) {
     return ink;
 }
 
-RectF Union(const std::vector<RectF>& boxes) {
+static RectF Union(const std::vector<RectF>& boxes) {
     if (boxes.empty()) {
         return {};
     }
@@ -211,11 +214,9 @@ RectF Union(const std::vector<RectF>& boxes) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-std::string ScreenFit::Overflow(const DrawCommand& text, int width, int height) {
-    const auto measure = [this](std::string_view t, float px, bool bold) {
-        return font_.Measure(t, px, bold);
-    };
-    const engine::TextLayout::Result laid = engine::TextLayout::Lay(text, measure);
+std::string ScreenFit::Overflow(const Item& item, int width, int height) {
+    const DrawCommand& text = *item.command;
+    const engine::TextLayout::Result& laid = item.laid;
     float widest = 0;
     for (const auto& line : laid.lines) {
         widest = std::max(widest, line.width);
@@ -232,7 +233,7 @@ std::string ScreenFit::Overflow(const DrawCommand& text, int width, int height) 
             << laid.lines.size() << " lines at " << std::lround(laid.px) << " px)";
     }
     const RectF screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
-    if (const RectF ink = Union(Ink(text)); !text.clipped && !ink.Empty() && !Inside(ink, screen)) {
+    if (!text.clipped && !item.box.Empty() && !Inside(item.box, screen)) {
         out << " lies partly off the screen";
     }
     return out.str();
@@ -244,9 +245,10 @@ std::vector<ScreenFit::Item> ScreenFit::Items(const std::vector<DrawCommand>& co
     const float screenArea = static_cast<float>(width) * static_cast<float>(height);
     int veils = 0;
     for (const DrawCommand& c : commands) {
-        Item item{&c, {}, {}};
+        Item item{&c, {}, {}, {}};
         if (c.kind == DrawCommand::Kind::Text) {
-            item.lines = Ink(c);
+            item.laid = Lay(c);
+            item.lines = Ink(c, item.laid);
             item.box = Union(item.lines);
         } else {
             item.box = c.clipped ? c.rect.Intersect(c.clip) : c.rect;
@@ -289,7 +291,7 @@ std::vector<std::string> ScreenFit::Check(engine::Engine& engine, const Rules& r
         }
         const bool aText = ca.kind == DrawCommand::Kind::Text;
         if (aText) {
-            if (std::string overflow = Overflow(ca, width, height); !overflow.empty()) {
+            if (std::string overflow = Overflow(a, width, height); !overflow.empty()) {
                 fault(Describe(ca, ca.rect) + overflow);
             }
         }

@@ -58,6 +58,10 @@ std::string Report(const std::vector<std::string>& faults) {
     return all;
 }
 
+std::string LanguageName(const ::testing::TestParamInfo<int>& language) {
+    return LANGUAGES[language.param];
+}
+
 // What every screen keeps apart besides its texts.
 ScreenFit::Rules MenuRules() {
     return {};
@@ -81,31 +85,35 @@ ScreenFit::Rules TableRules() {
     return rules;
 }
 
-// Every scene but the tables, in every language, as it stands once filled.
-class MenusFit : public shelltest::ShellTest {};
+// Every scene but the single-player table, in one language, as it stands once filled.
+class MenusFit : public shelltest::ShellTest, public ::testing::WithParamInterface<int> {};
 
-TEST_F(MenusFit, EveryTextFitsAndNothingLiesOnAnotherInEveryLanguage) {
+TEST_P(MenusFit, EveryTextFitsAndNothingLiesOnAnother) {
+    const int language = GetParam();
     auto& game = Start();
+    game.View().SetLanguage(language);
     ScreenFit fit(Font());
     std::vector<std::string> faults;
-    for (int language = 0; language < Translate::LANGUAGE_COUNT; ++language) {
-        game.View().SetLanguage(language);
-        // The multiplayer table as it stands before its room is dealt.
-        for (int scene : {0, 2, 3, 4, 5, 6, 7, 8, 9}) {
-            game.Load(scene);
-            game.screen.Advance(0.5, 0.1);
-            const std::string where =
-                "scene " + std::to_string(scene) + " (" + LANGUAGES[language] + ")";
-            for (auto& line : fit.Check(game.engine, MenuRules(), where)) {
-                faults.push_back(std::move(line));
-            }
+    // The multiplayer table as it stands before its room is dealt.
+    for (int scene : {0, 2, 3, 4, 5, 6, 7, 8, 9}) {
+        game.Load(scene);
+        game.screen.Advance(0.5, 0.1);
+        const std::string where =
+            "scene " + std::to_string(scene) + " (" + LANGUAGES[language] + ")";
+        for (auto& line : fit.Check(game.engine, MenuRules(), where)) {
+            faults.push_back(std::move(line));
         }
     }
     EXPECT_TRUE(faults.empty()) << "rectangles in pixels, y down:\n" << Report(faults);
 }
 
-// The single-player table in every language, in each state that shows texts.
-class TableFit : public truco::TableFixture {
+INSTANTIATE_TEST_SUITE_P(Languages, MenusFit, ::testing::Range(0, Translate::LANGUAGE_COUNT),
+                         LanguageName);
+
+// The single-player table in one language, in each state that shows texts. The table is set
+// through the view's operations on a match of the test's own, and no frame is stepped while
+// it is looked at, so the driver moves nothing meanwhile.
+class TableFit : public truco::TableFixture, public ::testing::WithParamInterface<int> {
   protected:
     void SetUp() override {
         TableFixture::SetUp();
@@ -114,11 +122,25 @@ class TableFit : public truco::TableFixture {
             engine->Sprites().SetGenerator(
                 [](std::string_view path) { return truco::art::ArtLibrary::Generate(path); });
         }
-        match.CreatePlayers("Ana", {1, 2, 3});
+        _language = GetParam();
+        View().SetLanguage(_language);
+        engine->LoadScene(UIView::SCENE_GAME_SINGLE);
+        screen->StepFrame();
+
+        // Names as long as the game gives them: the person's number and the bots' names.
+        match.CreatePlayers("id8857873", {1, 2, 3});
         match.ShufflingCards();
         match.CuttingCards();
         match.DistributeCards();
         match.CreateRound();
+        match.Status = truco::Status::Playing;
+        match.RoundInPlay().CurrentPlayer = 0;
+        View().ShowNamesPlayers(match);
+        View().ShowHandPlayer(match);
+        View().UpdatePanelTrumpCards(match);
+        View().UpdateScoreTeams(match);
+        View().UpdatePanelStatusGame(match, truco::GameClock::LocalNow());
+        View().ShowWhoMustPlay(match);
     }
     void TearDown() override {
         Translate::SetVariantPicker({});
@@ -126,28 +148,6 @@ class TableFit : public truco::TableFixture {
         TableFixture::TearDown();
     }
 
-    void InLanguage(int language) {
-        engine->SetTimeScale(1);
-        View().SetLanguage(language);
-        engine->LoadScene(UIView::SCENE_GAME_SINGLE);
-        screen->StepFrame();
-        // A computer player may call truco first: the person accepts, and plays. Long frames
-        // keep the deal quick; the adverts between hands are closed as they come.
-        ASSERT_TRUE(screen->RunUntil(
-            [&] {
-                if (ads->Current().kind == truco::TestAdvert::Kind::Interstitial) {
-                    ads->Close();
-                }
-                if (Game().Status == truco::Status::Answering && Interactable("btnAgree")) {
-                    engine->Click("btnAgree");
-                }
-                return Game().Status == truco::Status::Playing && View().EnableHumanPlayed &&
-                       !View().AnimationHappen && Object("PanelHand").ChildCount() > 0;
-            },
-            60, 0.1))
-            << "the person never got a turn";
-        _language = language;
-    }
     void Look(const std::string& state) {
         const std::string where = std::string("table (") + LANGUAGES[_language] + ") " + state;
         if (const char* shots = ShotsFolder()) {
@@ -183,7 +183,8 @@ class TableFit : public truco::TableFixture {
         }
         return [widest](int count) { return widest % count; };
     }
-    // A panel opened as its button opens it (or shown), looked at, and closed again.
+    // A panel shown, looked at, and hidden again; the picture behind its contents hides the
+    // table.
     void LookAtPanel(const std::string& panel, const std::string& picture,
                      const std::string& state) {
         Object(panel).SetScale(1);
@@ -198,69 +199,115 @@ class TableFit : public truco::TableFixture {
     truco::Truco match;
     ScreenFit fit{Font()};
     std::vector<std::string> faults;
-
-  private:
     int _language = 0;
 };
 
-TEST_F(TableFit, EveryStateOfTheTableFitsInEveryLanguage) {
-    for (int language = 0; language < Translate::LANGUAGE_COUNT; ++language) {
-        InLanguage(language);
-        Look("at the person's turn");
-
-        // Every seat speaks at once, with the answer buttons and their keys lit: a call, a
-        // raise and the longest of the random answers.
-        View().EnableBtnsAnswer();
-        View().EnableBtnTruco(Game());
-        for (const auto& [message, name] :
-             {std::pair{truco::Speech::CALL, "a call"}, std::pair{truco::Speech::RAISE, "a raise"},
-              std::pair{truco::Speech::ACCEPT, "an acceptance"},
-              std::pair{truco::Speech::RUN, "a refusal"}}) {
-            Translate::SetVariantPicker(LongestAnswer(message));
-            for (int seat = 0; seat < 4; ++seat) {
-                View().ShowBallonPlayer(9, seat, message);
-            }
-            Look(std::string("with balloons of ") + name);
-        }
-        View().HideBallon();
-        View().DisableAllBtnPlayer();
-        screen->StepFrame();
-
-        View().ShowPanelPartnerCards(match);
-        Look("at the hand of eleven");
-        View().HidePanelPartnerCards();
-
-        LookAtPanel("TrumpCards", "TrumpCards", "with the trumps");
-        LookAtPanel("PanelMatchLog", "PanelMatchLog", "with the log");
-        ASSERT_TRUE(engine->Click("btnExitGame"));
-        Look("with the give-up panel");
-        EXPECT_TRUE(ScreenFit::Opaque(Object("PanelExit"))) << "the table shows through";
-        ASSERT_TRUE(engine->Click("btnCancelExit"));
-        LookAtPanel("Scoreboard", "Scoreboard", "with the scoreboard");
-        View().ShowPanelEndGame(match);
-        LookAtPanel("PanelEndGame", "imgBackEndGame", "with the end panel");
-        LookAtPanel("PanelPause", "imgPanelPause", "paused");
-
-        EXPECT_TRUE(engine->Click("btnRules"));
-        Look("with the rules");
-        for (int notch = 0; notch < 100; ++notch) {
-            engine->Scroll(Object("txtHowToPlay"), 1);
-        }
-        Look("with the rules at their end");
-        EXPECT_TRUE(engine->Click("btnHideRules"));
+TEST_P(TableFit, EveryStateOfTheTableFits) {
+    Look("at the person's turn");
+    // What the status lines say in every state of a match, with the longest names.
+    match.RoundInPlay().WhoAnswer = 1;
+    for (int state = 0; state <= static_cast<int>(truco::Status::Answering); ++state) {
+        match.Status = static_cast<truco::Status>(state);
+        View().UpdatePanelStatusGame(match, truco::GameClock::LocalNow());
+        Look("in the state " + Translate::StatusText(state));
     }
+    match.Status = truco::Status::Playing;
+    View().UpdatePanelStatusGame(match, truco::GameClock::LocalNow());
+
+    // Every seat speaks at once, with the answer buttons and their keys lit: a call, a raise
+    // and the longest of the random answers.
+    View().EnableBtnsAnswer();
+    View().EnableBtnTruco(match);
+    for (const auto& [message, name] :
+         {std::pair{truco::Speech::CALL, "a call"}, std::pair{truco::Speech::RAISE, "a raise"},
+          std::pair{truco::Speech::ACCEPT, "an acceptance"},
+          std::pair{truco::Speech::RUN, "a refusal"}}) {
+        Translate::SetVariantPicker(LongestAnswer(message));
+        for (int seat = 0; seat < 4; ++seat) {
+            View().ShowBallonPlayer(9, seat, message);
+        }
+        Look(std::string("with balloons of ") + name);
+    }
+    View().HideBallon();
+    View().DisableAllBtnPlayer();
+
+    View().ShowPanelPartnerCards(match);
+    Look("at the hand of eleven");
+    View().HidePanelPartnerCards();
+
+    LookAtPanel("TrumpCards", "TrumpCards", "with the trumps");
+    LookAtPanel("PanelMatchLog", "PanelMatchLog", "with the log");
+    ASSERT_TRUE(engine->Click("btnExitGame"));
+    Look("with the give-up panel");
+    EXPECT_TRUE(ScreenFit::Opaque(Object("PanelExit"))) << "the table shows through";
+    ASSERT_TRUE(engine->Click("btnCancelExit"));
+    LookAtPanel("Scoreboard", "Scoreboard", "with the scoreboard");
+    match.SetScores(12, 7);
+    View().ShowPanelEndGame(match);
+    LookAtPanel("PanelEndGame", "imgBackEndGame", "with the end panel");
+    LookAtPanel("PanelPause", "imgPanelPause", "paused");
+
+    EXPECT_TRUE(engine->Click("btnRules"));
+    Look("with the rules");
+    for (int notch = 0; notch < 100; ++notch) {
+        engine->Scroll(Object("txtHowToPlay"), 1);
+    }
+    Look("with the rules at their end");
+    EXPECT_TRUE(engine->Click("btnHideRules"));
     EXPECT_TRUE(faults.empty()) << "rectangles in pixels, y down:\n" << Report(faults);
 }
 
+// The rules are set large enough to read and scroll to their last line, by the arrow buttons
+// and the arrow keys as by the wheel; their text is drawn inside the view only.
+TEST_P(TableFit, TheRulesReadInFull) {
+    ASSERT_TRUE(engine->Click("btnRules"));
+    engine::GameObject& view = Object("ScrollRules");
+    engine::GameObject& rules = Object("txtHowToPlay");
+    engine->BuildFrame();
+    EXPECT_GE(rules.AddText().size, 18) << "a size a player reads without effort";
+    EXPECT_GT(rules.WorldRect().h, 2 * view.WorldRect().h) << "the rules are longer than it";
+    const auto top = [&] {
+        engine->BuildFrame();
+        return rules.WorldRect().y + rules.WorldRect().h;
+    };
+    const auto viewTop = view.WorldRect().y + view.WorldRect().h;
+    EXPECT_NEAR(top(), viewTop, 1) << "the rules open at their beginning";
+
+    screen->Press(engine::Key::Down);
+    screen->StepFrame();
+    EXPECT_GT(top(), viewTop + 1) << "the arrow key scrolls the rules";
+    ASSERT_TRUE(engine->Click("btnRulesUp"));
+    EXPECT_NEAR(top(), viewTop, 1) << "the up button scrolls them back";
+    for (int press = 0; press < 60; ++press) {
+        engine->Click("btnRulesDown");
+    }
+    EXPECT_NEAR(rules.WorldRect().y, view.WorldRect().y, 1)
+        << "their last line comes to the bottom of the view and no further";
+
+    // Every line drawn is clipped to the view, so none shows outside the panel.
+    for (const engine::DrawCommand& c : engine->BuildFrame()) {
+        if (c.source == &rules) {
+            EXPECT_TRUE(c.clipped);
+            EXPECT_EQ(c.clip, engine->Canvas().ToScreen(view.WorldRect()));
+        }
+    }
+    ASSERT_TRUE(engine->Click("btnHideRules"));
+    EXPECT_FALSE(Shown("PanelHowToPlay"));
+    ASSERT_TRUE(engine->Click("btnRules"));
+    EXPECT_NEAR(top(), viewTop, 1) << "opened again, the rules start at their beginning";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TableFit, ::testing::Range(0, Translate::LANGUAGE_COUNT),
+                         LanguageName);
+
 // The cards that the shuffler and the cutter hold, at every moment of the show, at every seat.
-TEST_F(TableFit, TheShuffleAndTheCutStayOffTheStatusLine) {
-    InLanguage(Translate::ENGLISH);
-    View().UpdatePanelStatusGame(Game(), truco::GameClock::LocalNow());
+class TableShowFit : public TableFit {};
+
+TEST_P(TableShowFit, TheShuffleAndTheCutStayOffTheStatusLine) {
     engine::GameObject& table = Object("Table");
     for (int seat = 0; seat < 4; ++seat) {
         for (const std::string show : {"_shuffle", "_cut"}) {
             const std::string state = "P" + std::to_string(seat) + show;
-            table.SetScale(1);
             Object("imgCardAux01").AddImage().color = engine::Color::White();
             Object("imgCardAux02").AddImage().color = engine::Color::White();
             ASSERT_TRUE(table.Animator()->Play(state)) << state;
@@ -273,5 +320,8 @@ TEST_F(TableFit, TheShuffleAndTheCutStayOffTheStatusLine) {
     table.Animator()->Play("AnimationTable");
     EXPECT_TRUE(faults.empty()) << "rectangles in pixels, y down:\n" << Report(faults);
 }
+
+INSTANTIATE_TEST_SUITE_P(English, TableShowFit, ::testing::Values(Translate::ENGLISH),
+                         LanguageName);
 
 }  // namespace
