@@ -70,17 +70,27 @@ Canvas Eye(bool open) {
     return c;
 }
 
-Canvas Music(bool on) {
+// The table's sound-effects button: a loudspeaker sending out two waves, struck through when
+// the effects are off. (The music has no button of its own on the table.)
+Canvas Effects(bool on) {
     Canvas c = Blank();
-    const Color note = colors::White;
-    // Two quavers joined by a beam.
-    c.FillEllipse({40, 96}, 17, 13, kShadow);
-    c.FillEllipse({92, 86}, 17, 13, kShadow);
-    c.FillEllipse({38, 94}, 16, 12, note);
-    c.FillEllipse({90, 84}, 16, 12, note);
-    c.StrokeLine({52, 94}, {52, 30}, 8, note);
-    c.StrokeLine({104, 84}, {104, 20}, 8, note);
-    c.FillPolygon(std::array<Vec, 4>{Vec{48, 24}, Vec{108, 12}, Vec{108, 30}, Vec{48, 42}}, note);
+    const Color ink = colors::White;
+    const std::array<Vec, 6> speaker = {Vec{20, 50},  Vec{40, 50}, Vec{68, 24},
+                                        Vec{68, 104}, Vec{40, 78}, Vec{20, 78}};
+    std::array<Vec, 6> shadow = speaker;
+    for (Vec& v : shadow) {
+        v = v + Vec{2, 3};
+    }
+    c.FillPolygon(shadow, kShadow);
+    c.FillPolygon(speaker, ink);
+    for (const float radius : {20.0f, 38.0f}) {
+        std::array<Vec, 13> wave{};
+        for (std::size_t k = 0; k < wave.size(); ++k) {
+            const float a = -0.9f + 1.8f * static_cast<float>(k) / (wave.size() - 1);
+            wave[k] = Vec{70 + radius * std::cos(a), 64 + radius * std::sin(a)};
+        }
+        Outlined(c, wave, 8, ink);
+    }
     if (!on) {
         const std::array<Vec, 2> slash = {Vec{16, 112}, Vec{112, 16}};
         c.StrokePolyline(slash, 18, kInk);
@@ -438,8 +448,9 @@ const std::vector<std::pair<std::string, Maker>>& Makers() {
         {"Icons/crossred", [] { return Cross(colors::White, true); }},
         {"Icons/eye_on", [] { return Eye(true); }},
         {"Icons/eye_off", [] { return Eye(false); }},
-        {"Icons/musicOn", [] { return Music(true); }},
-        {"Icons/musicOff", [] { return Music(false); }},
+        // The names the table's sound-effects button has always had.
+        {"Icons/musicOn", [] { return Effects(true); }},
+        {"Icons/musicOff", [] { return Effects(false); }},
         {"Icons/upload", [] { return Transfer(true); }},
         {"Icons/download", [] { return Transfer(false); }},
         {"Icons/gear", Gear},

@@ -61,7 +61,7 @@ class TableScreen final : public Screen {
         {"PanelHowToPlay", "btnHideRules", "btnHideRules", "btnRulesUp", "btnRulesDown"},
         {"PanelMatchLog", "btnHideMatchLog", "btnHideMatchLog", {}, {}},
         {"TrumpCards", "btnHideTrumps", "btnHideTrumps", {}, {}},
-        {"Scoreboard", "btnOkScoreboard", "btnOkScoreboard", {}, {}},
+        {"Scoreboard", "btnOkScoreboard", "btnCloseScoreboard", {}, {}},
     };
     // The panel of KEY_PANELS open now, if any.
     static const KeyPanel* OpenKeyPanel(const engine::Engine& engine);

@@ -125,6 +125,7 @@ class UIView : public engine::Behaviour {
     void LoadScene(int scene);
     // The way back to the main menu, which every other scene has.
     void BtnGoSceneMainMenu();
+    void BtnHidePanel(engine::GameObject* panel);
     // Opens a web address, logging when it could not.
     void OpenPage(const std::string& url) const;
     // Reads every setting, creating the missing ones with their defaults; says whether the

@@ -97,6 +97,16 @@ engine::GameObject& UIView::Find(std::string_view name) const {
 
 void UIView::RegisterShellOperations() {
     _operations->Add("BtnGoSceneMainMenu", *this, &UIView::BtnGoSceneMainMenu);
+    _operations->AddWithObject("BtnHidePanel", *this, &UIView::BtnHidePanel);
+}
+
+// A panel's own close control: it hides the panel named as its argument and does nothing else,
+// unlike the panel's answers, which go on with the game.
+void UIView::BtnHidePanel(engine::GameObject* panel) {
+    PlayClick();
+    if (panel != nullptr) {
+        panel->SetScale(0);
+    }
 }
 
 // ----- Navigation ------------------------------------------------------------------------------
