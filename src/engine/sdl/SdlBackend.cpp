@@ -281,6 +281,9 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
             engine_.SetAudioDeviceAttached(true);
         } else {
             DebugLog::Write(std::string("No sound: ") + SDL_GetError());
+            // Without a device the audio subsystem would only keep a thread looking for one,
+            // which quitting then waits for.
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
 
@@ -305,6 +308,10 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
 }
 
 SdlBackend::~SdlBackend() {
+    // The window goes at once; closing the sound device and the rest may take a moment more,
+    // and everything the game keeps is written by then.
+    SDL_HideWindow(impl_->window);
+    SDL_PumpEvents();
     engine_.Canvas().SetTextMeasure({});
     engine_.MainThread().SetWakeUp({});
     engine_.SetBackend(nullptr);
