@@ -731,6 +731,13 @@ inline constexpr std::array PLAIN_ENTRIES = std::to_array<CatalogEntry>({
       "REPRENDRE",
       "RIPRENDI",
       "WEITER"}},
+    {"Video",
+     {"VIDEO",
+      "VÍDEO",
+      "VÍDEO",
+      "VIDÉO",
+      "VIDEO",
+      "VIDEO"}},
 });
 
 // The names of the match states, one row per value of the match status (0 to 12).

@@ -68,7 +68,7 @@ consteval bool EntryNamesAreUnique() {
 }
 
 static_assert(EntryNamesAreUnique());
-static_assert(PLAIN_ENTRIES.size() == 142, "every row needs its function in Translate");
+static_assert(PLAIN_ENTRIES.size() == 143, "every row needs its function in Translate");
 static_assert(STATE_NAMES.size() == 13);
 static_assert(AGREE_ANSWERS.size() == 3);
 static_assert(DISAGREE_ANSWERS.size() == 4);
@@ -282,6 +282,7 @@ TRUCO_PLAIN_ENTRY(ProfileNotSaved)
 TRUCO_PLAIN_ENTRY(HandValue)
 TRUCO_PLAIN_ENTRY(RoundsWon)
 TRUCO_PLAIN_ENTRY(Resume)
+TRUCO_PLAIN_ENTRY(Video)
 
 #undef TRUCO_PLAIN_ENTRY
 

@@ -195,6 +195,8 @@ class Translate {
     static std::string HandValue();
     static std::string RoundsWon();
     static std::string Resume();
+    // The word on the end panel's button that plays a rewarded video.
+    static std::string Video();
 
     // A profile in trouble: a file that cannot be read and the new profile in its place, and
     // a profile that cannot be saved.

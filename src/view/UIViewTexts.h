@@ -74,6 +74,7 @@ inline constexpr std::array BOTH_TABLES = {
     SceneText{"textPartnerTag", &Translate::Partner},
     SceneText{"txtHandValue", &Translate::HandValue},
     SceneText{"txtRoundsWon", &Translate::RoundsWon},
+    SceneText{"txtBtnReward", &Translate::Video},
 };
 
 inline constexpr std::array SINGLE_TABLE = {

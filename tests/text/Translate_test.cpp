@@ -188,15 +188,16 @@ const std::vector<std::pair<std::string_view, Entry>> PLAIN_ENTRIES = {
     {"HandValue", &Translate::HandValue},
     {"RoundsWon", &Translate::RoundsWon},
     {"Resume", &Translate::Resume},
+    {"Video", &Translate::Video},
     {"SiteTruco", &Translate::SiteTruco},
     {"SiteIndex", &Translate::SiteIndex},
 };
 
-TEST_F(TranslateTest, CatalogHasItsHundredAndFortyEightEntries) {
+TEST_F(TranslateTest, CatalogHasItsHundredAndFortyNineEntries) {
     // Status is the one entry with an argument, so it is not among the named ones.
     const auto& names = Translate::EntryNames();
-    EXPECT_EQ(names.size() + 1, 148u);
-    EXPECT_EQ(PLAIN_ENTRIES.size(), 144u);
+    EXPECT_EQ(names.size() + 1, 149u);
+    EXPECT_EQ(PLAIN_ENTRIES.size(), 145u);
 
     std::set<std::string_view> expected = {"HowToPlay", "AgreeChallenge", "DisagreeChallenge"};
     for (const auto& [name, entry] : PLAIN_ENTRIES) {

@@ -15,6 +15,7 @@
 #include "text/Translate.h"
 #include "view/ScreenFit.h"
 #include "view/UIViewTestKit.h"
+#include "view/UIViewTexts.h"
 
 namespace {
 
@@ -295,6 +296,25 @@ TEST_P(TableFit, TheRulesReadInFull) {
     EXPECT_FALSE(Shown("PanelHowToPlay"));
     ASSERT_TRUE(engine->Click("btnRules"));
     EXPECT_NEAR(top(), viewTop, 1) << "opened again, the rules start at their beginning";
+}
+
+// Every label of the table is the catalog's in the chosen language, the captions of the hand's
+// value and the round marks and the buttons of the pause and the reward video among them.
+TEST_P(TableFit, EveryLabelSpeaksTheChosenLanguage) {
+    std::vector<truco::screen_texts::SceneText> labels(truco::screen_texts::BOTH_TABLES.begin(),
+                                                       truco::screen_texts::BOTH_TABLES.end());
+    labels.insert(labels.end(), truco::screen_texts::SINGLE_TABLE.begin(),
+                  truco::screen_texts::SINGLE_TABLE.end());
+    for (const char* wanted :
+         {"txtBtnResume", "txtHandValue", "txtRoundsWon", "txtBtnReward", "txtBtnSeeTrumps",
+          "textBtnConfirm", "txtBtnMatchLog", "txtBtnRestart", "txtBtnMenuEndGame"}) {
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [&](const auto& label) { return label.Object == wanted; }))
+            << wanted << " is filled from the catalog";
+    }
+    for (const auto& label : labels) {
+        EXPECT_EQ(TextOf(label.Object), label.Text()) << label.Object;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TableFit, ::testing::Range(0, Translate::LANGUAGE_COUNT),
