@@ -228,3 +228,54 @@ TEST_F(RenderTest, ValuesNoSceneUsesAreClampedOrLeftUndrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long text that fits its height to its lines scrolls inside its view, and nothing of it is
+// drawn outside the view, in the headless picture as in the window.
+TEST_F(RenderTest, ALongTextGrowsToItsLinesAndShowsOnlyInsideItsScrollView) {
+    engine::GameObject& view = engine.Find("Background")->AddChild("TextView");
+    view.rect.position = {-300, -260};
+    view.rect.size = {400, 100};
+    view.AddScroll().content = "LongText";
+    engine::GameObject& content = view.AddChild("LongText");
+    content.rect.anchorMin = {0, 1};
+    content.rect.anchorMax = {1, 1};
+    content.rect.pivot = {0.5f, 1};
+    content.rect.size = {0, 10};
+    engine::TextPart& text = content.AddText();
+    for (int line = 0; line < 30; ++line) {
+        text.value += "Line " + std::to_string(line) + "\n";
+    }
+    text.value += "The last line";
+    text.size = 20;
+    text.color = {0, 1, 0, 1};
+    text.vAlign = engine::VAlign::Top;
+    text.fitHeight = true;
+
+    engine.BuildFrame();
+    EXPECT_NEAR(content.WorldRect().h, 31 * 20 * 1.17f, 1) << "as tall as its 31 lines";
+    engine.Scroll(view, 1000);
+    engine.BuildFrame();
+    EXPECT_NEAR(view.Scroll()->offset, content.WorldRect().h - 100, 1) << "down to its end";
+
+    const engine::RectF inside = engine.Canvas().ToScreen(view.WorldRect());
+    const engine::Image frame = screen.CaptureScreen();
+    int green = 0;
+    int outside = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint8_t* p = At(frame, x, y);
+            if (p[1] > 200 && p[0] < 60 && p[2] < 60) {
+                ++green;
+                outside +=
+                    inside.Contains(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) ? 0
+                                                                                                : 1;
+            }
+        }
+    }
+    EXPECT_GT(green, 100) << "the last lines show in the view";
+    EXPECT_EQ(outside, 0) << "no letter is drawn outside the view";
+}
+
+}  // namespace
