@@ -1,7 +1,8 @@
 // truco-load: the request mix of online matches against a truco-db, with the figures an
 // operator sizes a machine by. "polling" signs in the devices of many matches and replays
 // their reads and writes at the game's pace; "peak" reads one small node as fast as the
-// connections allow (with --no-auth it measures any server, such as the fixed-body anchor).
+// connections allow (with --no-auth it measures any server, such as the fixed-body anchor);
+// "matches" plays real unattended online matches and times every move (OnlineMatchLoad).
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
@@ -19,6 +20,7 @@
 #include "LatencyHistogram.h"
 #include "LoadConnection.h"
 #include "MatchTraffic.h"
+#include "OnlineMatchLoad.h"
 #include "ServerList.h"
 
 namespace {
@@ -242,7 +244,10 @@ int main(int argc, char** argv) {
     peak->add_option("--rooms", settings.rooms,
                      "read the records of this many rooms, one per connection in turn, "
                      "instead of --target");
+    const auto onlineMatches = truco::load::OnlineMatchLoad::AddCommand(app);
     CLI11_PARSE(app, argc, argv);
+    if (const auto code = onlineMatches())
+        return *code;
     if (polling->parsed()) {
         Polling(settings);
     } else {
