@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -24,9 +25,10 @@ BENCHMARK(ShuffleAndCut)->Arg(999)->Arg(350)->Unit(benchmark::kMicrosecond);
 
 // What the same pile shuffle of forty cards costs written tightly on its own, with nothing of
 // the deck around it: the yardstick for ShuffleAndCut, so that the two are compared in one run.
-// Each spread card takes its place (last, middle, first) and its pile from one draw of 0 to 14,
-// gathering draws among the piles that still hold cards, the draws of a pass come several from
-// one 64-bit number with an exact rejection test, and no step of the spread branches on a draw.
+// Each spread card takes its place (last, middle, first) and its pile from one draw of 0 to 14;
+// gathering draws among the piles that still hold cards; the draws come several from one 64-bit
+// number with an exact rejection test; no step of the spread branches on a draw. Everything is
+// sized for forty cards at compile time.
 class TightPileShuffle {
   public:
     static constexpr std::size_t CARDS = 40;
@@ -37,122 +39,168 @@ class TightPileShuffle {
     }
 
     void Pass() {
-        Draw<15, 14>(_spreadDraws);
-        Draw<60, 8>(_gatherDraws);
-        Spread();
-        Gather();
+        truco::RandomEngine random = _random;
+        Spread(random);
+        Gather(random);
+        _random = random;
     }
 
     const std::array<std::uint8_t, CARDS>& Order() const { return _deck; }
 
   private:
-    // Draws below RANGE, PER_NUMBER from each 64-bit number: the high words of repeated
-    // multiplications by RANGE, kept when the last low word passes Lemire's exact test.
-    template <std::uint64_t RANGE, std::size_t PER_NUMBER, std::size_t COUNT>
-    void Draw(std::array<std::uint8_t, COUNT>& draws) {
-        static_assert(COUNT % PER_NUMBER == 0);
-        __extension__ using Wide = unsigned __int128;
-        constexpr std::uint64_t product = [] {
+    // A number whose first DIGITS digits below RANGE are uniform: Lemire's exact test on the low
+    // word that is left after peeling them all, x * RANGE^DIGITS mod 2^64.
+    template <std::uint64_t RANGE, int DIGITS>
+    static std::uint64_t Number(truco::RandomEngine& random) {
+        constexpr std::uint64_t power = [] {
             std::uint64_t p = 1;
-            for (std::size_t i = 0; i < PER_NUMBER; ++i)
+            for (int i = 0; i < DIGITS; ++i)
                 p *= RANGE;
             return p;
         }();
-        constexpr std::uint64_t threshold = (0 - product) % product;
-        truco::RandomEngine random = _random;
-        std::array<std::uint8_t, COUNT> drawn{};
-        for (std::size_t first = 0; first < COUNT; first += PER_NUMBER) {
-            std::uint64_t low = 0;
-            do {
-                low = random.Next();
-                for (std::size_t i = first; i < first + PER_NUMBER; ++i) {
-                    const Wide wide = static_cast<Wide>(low) * RANGE;
-                    drawn[i] = static_cast<std::uint8_t>(wide >> 64);
-                    low = static_cast<std::uint64_t>(wide);
-                }
-            } while (low < threshold);
-        }
-        draws = drawn;
-        _random = random;
+        constexpr std::uint64_t threshold = (0 - power) % power;
+        std::uint64_t x = random.Next();
+        while (x * power < threshold)
+            x = random.Next();
+        return x;
     }
 
-    static unsigned Mask(bool yes) { return 0U - static_cast<unsigned>(yes); }
-
-    // Left half: ceil(n / 2) cards, so the middle card is its last; right half: the rest.
-    void Spread() {
-        std::array<std::uint8_t, 2 * CARDS + 2> left{};
-        std::array<std::uint8_t, 2 * CARDS + 2> right{};
-        std::size_t leftBegin = 1;
-        std::size_t leftEnd = leftBegin + CARDS / 2;
-        std::size_t rightBegin = CARDS + 1;
-        std::size_t rightEnd = rightBegin + CARDS / 2;
-        for (std::size_t i = 0; i < CARDS / 2; ++i) {
-            left[leftBegin + i] = _deck[i];
-            right[rightBegin + i] = _deck[CARDS / 2 + i];
-        }
-        std::array<std::size_t, 5> heights{};
-        for (std::size_t remaining = CARDS; remaining > 0; --remaining) {
-            const unsigned draw = _spreadDraws[CARDS - remaining];
-            const unsigned where = draw / 5;
-            const std::size_t pile = draw % 5;
-            const bool fromRight = (where == 0) & (rightEnd > rightBegin);
-            const bool fromFront = where == 2;
-            const bool fromMiddle = !fromRight & !fromFront;
-            const auto card = static_cast<std::uint8_t>((right[rightEnd - 1] & Mask(fromRight)) |
-                                                        (left[leftBegin] & Mask(fromFront)) |
-                                                        (left[leftEnd - 1] & Mask(fromMiddle)));
-            rightEnd -= fromRight;
-            leftBegin += fromFront;
-            leftEnd -= fromMiddle;
-
-            const auto size = static_cast<std::ptrdiff_t>(leftEnd - leftBegin);
-            const auto wanted = static_cast<std::ptrdiff_t>(remaining / 2);
-            const bool grow = size < wanted;
-            const bool shrink = size > wanted;
-            left[leftEnd] = right[rightBegin];
-            leftEnd += grow;
-            rightBegin += grow;
-            right[rightBegin - 1] = left[leftEnd - 1];
-            rightBegin -= shrink;
-            leftEnd -= shrink;
-
-            _piles[pile][heights[pile]++] = card;
-        }
-        _heights = heights;
+    // A range hidden from the compiler: as a constant, it would turn each digit into shifts and
+    // subtractions on 128 bits instead of one multiplication.
+    static std::uint64_t Opaque(std::uint64_t range) {
+        asm("" : "+r"(range));
+        return range;
     }
 
-    // Locals, so that storing a card (a byte, which may alias anything) does not make the
-    // compiler reload the heights and the list of piles at every step.
-    void Gather() {
-        std::array<std::size_t, 5> heights = _heights;
-        std::array<std::size_t, 5> withCards{};
-        std::size_t piles = 0;
-        for (std::size_t pile = 0; pile < 5; ++pile) {
-            withCards[piles] = pile;
-            piles += heights[pile] != 0;
+    // The next digit below range: the high word of x * range, x going on as the low word.
+    static std::size_t Peel(std::uint64_t& x, std::uint64_t range) {
+        __extension__ using Wide = unsigned __int128;
+        const Wide product = static_cast<Wide>(x) * range;
+        x = static_cast<std::uint64_t>(product);
+        return static_cast<std::size_t>(product >> 64);
+    }
+
+    // Eight bits per pile top: five piles of forty cards fit in 200 places.
+    static constexpr auto PILE_SHIFT = [] {
+        std::array<std::uint8_t, 15> shifts{};
+        for (std::size_t draw = 0; draw < shifts.size(); ++draw)
+            shifts[draw] = static_cast<std::uint8_t>(8 * (draw % 5));
+        return shifts;
+    }();
+
+    // One array: the left half from first to middle, a gap, the right half from rightBegin to
+    // last. The left half holds ceil(n / 2) cards, so the middle card is its last one; after a
+    // take, the card that crosses the gap to keep that balance is copied whether or not one
+    // must cross (the copy then lands on the gap or on itself).
+    struct Halves {
+        std::size_t first = 0;
+        std::size_t middle = CARDS / 2 - 1;
+        std::size_t rightBegin = CARDS / 2;
+        std::size_t last = CARDS - 1;
+    };
+
+    template <bool ODD>
+    void Take(Halves& h, std::uint64_t& tops, std::size_t draw) {
+        const std::size_t fromLast = draw < 5;
+        const std::size_t fromFirst = draw >= 10;
+        const std::size_t taken = h.middle + ((h.last - h.middle) & (0 - fromLast)) +
+                                  ((h.first - h.middle) & (0 - fromFirst));
+        const std::uint8_t card = _cards[taken];
+        if constexpr (ODD) {
+            _cards[h.rightBegin - 1] = _cards[h.middle];
+            h.middle -= 1 - fromFirst;
+            h.rightBegin -= fromLast;
+        } else {
+            _cards[h.middle + 1 - (1 - fromLast - fromFirst)] = _cards[h.rightBegin];
+            h.middle += fromFirst;
+            h.rightBegin += 1 - fromLast;
         }
-        std::array<std::uint8_t, CARDS> deck{};
-        for (std::size_t inDeck = 0; inDeck < CARDS; ++inDeck) {
-            const std::size_t place = _gatherDraws[inDeck] * piles / 60;
-            const std::size_t pile = withCards[place];
-            const std::size_t height = --heights[pile];
-            deck[inDeck] = _piles[pile][height];
-            // A pile runs out a few times a pass: a branch the processor predicts well, where
-            // a computed update would make every card wait for the count of piles.
-            if (height == 0) {
-                withCards[place] = withCards[piles - 1];
-                --piles;
+        h.first += fromFirst;
+        h.last -= fromLast;
+        _piles[(tops >> PILE_SHIFT[draw]) & 0xff] = card;
+        tops += std::uint64_t{1} << PILE_SHIFT[draw];
+    }
+
+    void Spread(truco::RandomEngine& random) {
+        _cards = _deck;
+        Halves h;
+        std::uint64_t tops = 0;
+        for (std::uint64_t pile = 0; pile < 5; ++pile)
+            tops |= (pile * CARDS) << (8 * pile);
+        _bottoms = tops;
+        const std::uint64_t range = Opaque(15);
+        // Forty cards: 19 pairs of takes (even count, then odd), one more take, the last card.
+        for (int number = 0; number < 2; ++number) {
+            std::uint64_t x = Number<15, 14>(random);
+            for (int pair = 0; pair < 7; ++pair) {
+                Take<false>(h, tops, Peel(x, range));
+                Take<true>(h, tops, Peel(x, range));
             }
         }
-        _deck = deck;
+        std::uint64_t x = Number<15, 14>(random);
+        for (int pair = 0; pair < 5; ++pair) {
+            Take<false>(h, tops, Peel(x, range));
+            Take<true>(h, tops, Peel(x, range));
+        }
+        Take<false>(h, tops, Peel(x, range));
+        const std::size_t draw = Peel(x, range);
+        _piles[(tops >> PILE_SHIFT[draw]) & 0xff] = _cards[h.first];
+        _tops = tops + (std::uint64_t{1} << PILE_SHIFT[draw]);
+    }
+
+    // For each set of piles still holding cards, the shift of the pile that a draw of 0 to 59
+    // picks: 60 is a multiple of every count of piles.
+    static constexpr auto SHIFT_OF_DRAW = [] {
+        std::array<std::array<std::uint8_t, 60>, 32> shifts{};
+        for (unsigned set = 1; set < 32; ++set) {
+            std::array<unsigned, 5> withCards{};
+            unsigned count = 0;
+            for (unsigned pile = 0; pile < 5; ++pile) {
+                if ((set >> pile & 1) != 0)
+                    withCards[count++] = pile;
+            }
+            for (unsigned draw = 0; draw < 60; ++draw)
+                shifts[set][draw] = static_cast<std::uint8_t>(8 * withCards[draw * count / 60]);
+        }
+        return shifts;
+    }();
+
+    void Gather(truco::RandomEngine& random) {
+        const std::uint64_t range = Opaque(60);
+        std::array<std::uint8_t, CARDS> draws{};
+        for (std::size_t number = 0; number < CARDS / 10; ++number) {
+            std::uint64_t x = Number<60, 10>(random);
+            for (std::size_t i = 0; i < 10; ++i)
+                draws[number * 10 + i] = static_cast<std::uint8_t>(Peel(x, range));
+        }
+        std::uint64_t tops = _tops;
+        unsigned withCards = 0;
+        for (unsigned pile = 0; pile < 5; ++pile)
+            withCards |= unsigned{((tops ^ _bottoms) >> (8 * pile) & 0xff) != 0} << pile;
+        std::size_t gathered = 0;
+        while ((withCards & (withCards - 1)) != 0) {
+            const auto& shiftOf = SHIFT_OF_DRAW[withCards];
+            std::size_t shift = 0;
+            std::size_t top = 0;
+            do {
+                shift = shiftOf[draws[gathered]];
+                tops -= std::uint64_t{1} << shift;
+                top = (tops >> shift) & 0xff;
+                _deck[gathered++] = _piles[top];
+            } while (top != shift / 8 * CARDS);
+            withCards &= ~(1U << (shift / 8));
+        }
+        const auto last = static_cast<unsigned>(std::countr_zero(withCards));
+        for (std::size_t top = (tops >> (8 * last)) & 0xff; top > last * CARDS;)
+            _deck[gathered++] = _piles[--top];
     }
 
     truco::RandomEngine& _random;
-    std::array<std::uint8_t, CARDS + 2> _spreadDraws{};
-    std::array<std::uint8_t, CARDS> _gatherDraws{};
     std::array<std::uint8_t, CARDS> _deck{};
-    std::array<std::array<std::uint8_t, CARDS>, 5> _piles{};
-    std::array<std::size_t, 5> _heights{};
+    std::array<std::uint8_t, CARDS> _cards{};
+    std::array<std::uint8_t, 5 * CARDS> _piles{};
+    std::uint64_t _bottoms = 0;
+    std::uint64_t _tops = 0;
 };
 
 // The same work as ShuffleAndCut with the yardstick's shuffle: a new deck, the passes, the

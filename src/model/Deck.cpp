@@ -52,30 +52,6 @@ class DigitSource {
         return static_cast<std::size_t>(product >> 64);
     }
 
-    // The digits of `numbers` numbers, two numbers side by side: each number's digits are a
-    // chain of dependent multiplications, and two chains keep the processor busy. The loop is
-    // kept rolled: unrolled, the compiler merges the byte stores through shifts and ors.
-    void Fill(std::uint8_t* digits, std::size_t numbers) {
-        std::size_t word = 0;
-        for (; word + 2 <= numbers; word += 2) {
-            std::uint64_t first = Number();
-            std::uint64_t second = Number();
-            std::uint8_t* out = digits + word * DIGITS;
-#pragma GCC unroll 1
-            for (int i = 0; i < DIGITS; ++i) {
-                out[i] = static_cast<std::uint8_t>(Peel(first));
-                out[i + DIGITS] = static_cast<std::uint8_t>(Peel(second));
-            }
-        }
-        if (word < numbers) {
-            std::uint64_t x = Number();
-            std::uint8_t* out = digits + word * DIGITS;
-#pragma GCC unroll 1
-            for (int i = 0; i < DIGITS; ++i)
-                out[i] = static_cast<std::uint8_t>(Peel(x));
-        }
-    }
-
   private:
     static constexpr std::uint64_t Power() {
         std::uint64_t power = 1;
@@ -84,7 +60,7 @@ class DigitSource {
         return power;
     }
     static constexpr std::uint64_t THRESHOLD = (0 - Power()) % Power();
-    static_assert(DIGIT_RANGE > 1 && DIGIT_RANGE <= 256 && Power() < (std::uint64_t{1} << 55),
+    static_assert(DIGIT_RANGE > 1 && DIGIT_RANGE <= 256 && Power() <= (std::uint64_t{1} << 60),
                   "digits of a byte, and rejections rare");
 
     RandomEngine& _random;
@@ -95,34 +71,29 @@ class DigitSource {
 // card, 1 the one at (count - 1) / 2, 2 the first) and the pile it goes to (draw % 5).
 using SpreadDigits = DigitSource<3 * Deck::PILES, 14>;
 
-// A gathering draw of 0 to 59 picks one of the piles that still hold cards: 60 is a multiple of
-// every count from 1 to 5, so each of them gets the same share of the draws. Picking among the
-// piles left gives the same deck as drawing among all five and drawing again on an empty one.
-constexpr int GATHER_RANGE = 60;
-using GatherDigits = DigitSource<GATHER_RANGE, 9>;
-
 // The tops of the five piles, as places in one array, packed in one register twelve bits each:
 // stacking or taking a card is one addition, with no store to wait for.
 constexpr unsigned TOP_BITS = 12;
 constexpr std::uint64_t TOP_MASK = (std::uint64_t{1} << TOP_BITS) - 1;
 
-// For each set of piles that still hold cards (bit p for pile p), the pile each gathering draw
-// picks, given as the shift of its top.
-constexpr auto TOP_SHIFT_OF_DRAW = [] {
-    std::array<std::array<std::uint8_t, GATHER_RANGE>, 1 << Deck::PILES> shifts{};
-    for (unsigned set = 1; set < shifts.size(); ++set) {
-        std::array<unsigned, Deck::PILES> withCards{};
-        unsigned count = 0;
-        for (unsigned pile = 0; pile < Deck::PILES; ++pile) {
-            if ((set >> pile & 1) != 0)
-                withCards[count++] = pile;
-        }
-        for (unsigned draw = 0; draw < GATHER_RANGE; ++draw)
-            shifts[set][draw] =
-                static_cast<std::uint8_t>(TOP_BITS * withCards[draw * count / GATHER_RANGE]);
-    }
-    return shifts;
+// Gathering draws a pile among all five and draws again when it is empty, without a branch: a
+// count per pile, twelve bits each in one register, starts at 2048 less the pile's height, so
+// that a draw takes a card while its pile's count is at most 2048 and bit 11 of a count tells
+// that the pile is empty. A draw of an empty pile writes a card that the next draw overwrites.
+// Only the number of piles left is tested, every 24 draws, which a processor predicts: a branch
+// on each card that empties a pile would be mispredicted four times a pass.
+using GatherDigits = DigitSource<Deck::PILES, 24>;
+constexpr std::uint64_t GATHER_FULL = 2048;
+constexpr std::uint64_t GATHER_EMPTY_BITS = [] {
+    std::uint64_t bits = 0;
+    for (unsigned pile = 0; pile < Deck::PILES; ++pile)
+        bits |= GATHER_FULL << (TOP_BITS * pile);
+    return bits;
 }();
+// A count goes past 2048 by at most the draws between two tests; the cards read for them lie in
+// a margin below the piles.
+constexpr std::size_t GATHER_MARGIN = 32;
+static_assert(GATHER_MARGIN >= GatherDigits::COUNT);
 
 // The deck being spread lives in one array as two halves, left then right, with a gap between
 // them where cards were taken from the middle: the left half holds ceil(n / 2) cards, so the
@@ -187,8 +158,8 @@ constexpr SpreadSteps StepsFor(bool odd) {
     return steps;
 }
 
-template <bool ODD>
-constexpr SpreadSteps SPREAD_STEPS = StepsFor(ODD);
+// Both kinds in one table, so that a pair of takes reads them from one base address.
+constexpr std::array<SpreadSteps, 2> SPREAD_STEPS = {StepsFor(false), StepsFor(true)};
 
 class PileShuffle {
   public:
@@ -197,11 +168,9 @@ class PileShuffle {
 
     explicit PileShuffle(std::size_t count)
         : _count(count),
-          _deck(count),
+          _deck(count + 1),  // and a place for a draw of an empty pile after the last card
           _spread(count + 1),
-          _piles(Deck::PILES * count + 1),
-          _gatherDigits((count + GatherDigits::COUNT - 1) / GatherDigits::COUNT *
-                        GatherDigits::COUNT) {
+          _piles(GATHER_MARGIN + Deck::PILES * count + 1) {
         if (count > MAX_CARDS) {
             throw GameException("Failed to shuffle the deck. Total Cards: " +
                                 std::to_string(count));
@@ -209,10 +178,8 @@ class PileShuffle {
         for (std::size_t i = 0; i < count; ++i)
             _deck[i] = static_cast<Position>(i);
         for (unsigned pile = 0; pile < Deck::PILES; ++pile) {
-            const unsigned shift = TOP_BITS * pile;
-            _emptyTops |= std::uint64_t{pile * count} << shift;
-            _bottomAt[shift] = pile * count;
-            _topStepAt[shift] = std::uint64_t{1} << shift;
+            _emptyTops |= std::uint64_t{pile * count} << (TOP_BITS * pile);
+            _gatherBase[pile] = GATHER_MARGIN + pile * count + GATHER_FULL;
         }
     }
 
@@ -254,7 +221,7 @@ class PileShuffle {
                  leftCount,
                  _emptyTops,
                  _spread.data(),
-                 _piles.data()};
+                 _piles.data() + GATHER_MARGIN};
         SpreadDigits digits(random);
         std::size_t pairs = (_count - 1) / 2;
         constexpr std::size_t PAIRS_PER_NUMBER = SpreadDigits::COUNT / 2;
@@ -275,13 +242,13 @@ class PileShuffle {
         if ((_count - 1) % 2 == 1)
             Take<ODD_FIRST>(h, digits.Peel(x));
         const std::size_t draw = digits.Peel(x);
-        Stack(h, SPREAD_STEPS<false>, draw, h.cards[h.ends & FIELD_MASK]);
+        Stack(h, SPREAD_STEPS[0], draw, h.cards[h.ends & FIELD_MASK]);
         _tops = h.tops;
     }
 
     template <bool ODD>
     static void Take(Halves& h, std::size_t draw) {
-        const SpreadSteps& steps = SPREAD_STEPS<ODD>;
+        const SpreadSteps& steps = SPREAD_STEPS[ODD];
         const Position card = h.cards[(h.ends >> steps.takenField[draw]) & FIELD_MASK];
         if constexpr (ODD)
             h.cards[h.rightBegin - 1] = h.cards[h.middle];
@@ -298,47 +265,48 @@ class PileShuffle {
         h.tops += steps.topStep[draw];
     }
 
-    // Piles are drawn among those still holding cards. Their set changes only when a pile runs
-    // out, a few times a pass, so each stretch between two such moments draws with a fixed
-    // table; the last pile left is turned over onto the deck at once.
+    // The last pile left is turned over onto the deck at once.
     void Gather(RandomEngine& random) {
-        GatherDigits(random).Fill(_gatherDigits.data(), _gatherDigits.size() / GatherDigits::COUNT);
-        const std::uint8_t* draw = _gatherDigits.data();
-        std::uint64_t tops = _tops;
-        unsigned withCards = 0;
-        for (unsigned pile = 0; pile < Deck::PILES; ++pile) {
-            const bool empty = ((tops ^ _emptyTops) >> (TOP_BITS * pile) & TOP_MASK) == 0;
-            withCards |= unsigned{!empty} << pile;
-        }
+        GatherDigits digits(random);
+        std::uint64_t counts = GATHER_EMPTY_BITS - (_tops - _emptyTops);
+        std::uint64_t withCards = ~counts & GATHER_EMPTY_BITS;
         Position* out = _deck.data();
         const Position* piles = _piles.data();
+        std::size_t gathered = 0;
         while ((withCards & (withCards - 1)) != 0) {
-            const auto& shiftOf = TOP_SHIFT_OF_DRAW[withCards];
-            unsigned shift = 0;
-            std::size_t top = 0;
-            do {
-                shift = shiftOf[*draw++];
-                tops -= _topStepAt[shift];
-                top = (tops >> shift) & TOP_MASK;
-                *out++ = piles[top];
-            } while (top != _bottomAt[shift]);
-            withCards &= ~(1U << (shift / TOP_BITS));
+            std::uint64_t x = digits.Number();
+#pragma GCC unroll 1
+            for (int i = 0; i < GatherDigits::COUNT; ++i) {
+                const std::size_t pile = digits.Peel(x);
+                const unsigned shift = TOP_BITS * static_cast<unsigned>(pile);
+                counts += std::uint64_t{1} << shift;
+                const std::uint64_t count = (counts >> shift) & TOP_MASK;
+                out[gathered] = piles[_gatherBase[pile] - count];
+                gathered += count <= GATHER_FULL;
+            }
+            // An empty pile's count is set back to 2048, so that no count runs into the next.
+            const std::uint64_t empty = (counts & GATHER_EMPTY_BITS) >> 11;
+            counts &= ~(empty * (GATHER_FULL - 1));
+            withCards = ~counts & GATHER_EMPTY_BITS;
         }
-        const auto last = static_cast<unsigned>(std::countr_zero(withCards));
-        const std::size_t top = (tops >> (TOP_BITS * last)) & TOP_MASK;
-        std::reverse_copy(piles + _bottomAt[TOP_BITS * last], piles + top, out);
+        if (withCards != 0) {
+            const auto last = static_cast<unsigned>(std::countr_zero(withCards)) / TOP_BITS;
+            const std::uint64_t left = GATHER_FULL - ((counts >> (TOP_BITS * last)) & TOP_MASK);
+            const std::size_t bottom = GATHER_MARGIN + last * _count;
+            for (std::size_t top = bottom + left; top > bottom;)
+                out[gathered++] = piles[--top];
+        }
     }
 
     std::size_t _count;
     std::vector<Position> _deck;
     std::vector<Position> _spread;
     std::vector<Position> _piles;
-    std::vector<std::uint8_t> _gatherDigits;
     std::uint64_t _emptyTops = 0;
     std::uint64_t _tops = 0;
-    // By the shift of a pile's top: its bottom place, and one card's step of its top.
-    std::array<std::size_t, 64> _bottomAt{};
-    std::array<std::uint64_t, 64> _topStepAt{};
+    // Per pile, its bottom place plus 2048: the card a gathering draw takes is this less the
+    // pile's count.
+    std::array<std::size_t, Deck::PILES> _gatherBase{};
 };
 
 }  // namespace

@@ -15,6 +15,9 @@ using engine::Key;
 // waits.
 class TableKeysTest : public TableFixture {
   protected:
+    // A deal in which a computer player calls truco to the person early.
+    TableKeysTest() : TableFixture(1) {}
+
     void Press(Key key) {
         engine->PressKey(key);
         screen->StepFrame();
