@@ -292,8 +292,11 @@ int RunWindow(engine::Engine& engine, truco::SoundPreloader& sounds, const Optio
     art.AwaitFirstScreen();
     Script script(options);
     auto last = std::chrono::steady_clock::now();
-    screen.Run(options.Frames > 0 ? options.Frames : 0, [&](std::uint64_t) {
+    screen.Run(options.Frames > 0 ? options.Frames : 0, [&](std::uint64_t frame) {
         truco::StartupClock::LogFirstFrame();
+        if (frame == 1) {
+            art.DrawLater(truco::StartupArt::PicturesOfTheDeckInUse());
+        }
         sounds.AfterFrame(engine);
         auto now = std::chrono::steady_clock::now();
         script.AfterFrame(engine, std::chrono::duration<double>(now - last).count());

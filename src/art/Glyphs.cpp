@@ -8,6 +8,8 @@
 #include <string>
 #include <tuple>
 
+#include "engine/FontLibrary.h"
+
 namespace truco::art {
 namespace {
 
@@ -30,14 +32,14 @@ const char* FileOf(Typeface face) {
 }
 
 // Fonts stay open for the life of the process: the art asks for the same few sizes again
-// and again, and opening a face costs far more than drawing a card.
+// and again, and opening a face costs far more than drawing a card. Used only with the font
+// library's lock held.
 class FontCache {
   public:
     static FontCache& Instance() {
         static FontCache cache;
         return cache;
     }
-    std::mutex& Lock() { return _mutex; }
     bool Ready() const { return _ready; }
 
     TTF_Font* Get(Typeface face, int size, int outline) {
@@ -59,6 +61,7 @@ class FontCache {
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
     ~FontCache() {
+        std::lock_guard lock(engine::FontLibrary::Lock());
         // Another part of the program may have shut the font library down already, and
         // every face with it.
         if (TTF_WasInit() == 0) {
@@ -77,7 +80,6 @@ class FontCache {
   private:
     FontCache() : _ownsLibrary(TTF_WasInit() == 0), _ready(!_ownsLibrary || TTF_Init() == 0) {}
 
-    std::mutex _mutex;
     bool _ownsLibrary;
     bool _ready;
     std::map<std::tuple<Typeface, int, int>, TTF_Font*> _fonts;
@@ -115,13 +117,19 @@ std::vector<float> CoverageOf(SDL_Surface* surface, int& w, int& h) {
 std::vector<float> RenderCoverage(std::string_view text, int size, Typeface face, int outline,
                                   int& w, int& h) {
     w = h = 0;
-    FontCache& cache = FontCache::Instance();
-    TTF_Font* font = cache.Get(face, size, outline);
-    if (!font || text.empty()) {
+    if (text.empty()) {
         return {};
     }
-    const std::string s(text);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface = nullptr;
+    {
+        std::lock_guard lock(engine::FontLibrary::Lock());
+        TTF_Font* font = FontCache::Instance().Get(face, size, outline);
+        if (!font) {
+            return {};
+        }
+        surface =
+            TTF_RenderUTF8_Blended(font, std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
+    }
     if (!surface) {
         return {};
     }
@@ -148,14 +156,13 @@ InkBox InkOf(const std::vector<float>& cov, int w, int h) {
 }  // namespace
 
 bool Glyphs::Available() {
+    std::lock_guard lock(engine::FontLibrary::Lock());
     FontCache& cache = FontCache::Instance();
-    std::lock_guard lock(cache.Lock());
     return cache.Ready() && cache.Get(Typeface::SansBold, 12, 0) != nullptr;
 }
 
 Canvas Glyphs::Render(std::string_view utf8, int emSize, Color color, Typeface face, int outline,
                       Color outlineColor) {
-    std::lock_guard lock(FontCache::Instance().Lock());
     int w = 0, h = 0;
     const std::vector<float> fill = RenderCoverage(utf8, emSize, face, 0, w, h);
     if (fill.empty()) {

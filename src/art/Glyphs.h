@@ -8,9 +8,9 @@
 namespace truco::art {
 
 // Writes text on pictures with the DejaVu fonts through SDL2_ttf (no display needed). Fonts
-// are opened once per face and size and kept; every call is serialised because the font
-// library is not safe to use from two threads at once. Without the font files text is left
-// out and the rest of a picture still draws.
+// are opened once per face and size and kept; every use of the font library holds
+// engine::FontLibrary's lock, which the window's texts hold too, so pictures may be drawn on
+// any thread. Without the font files text is left out and the rest of a picture still draws.
 class Glyphs {
   public:
     // The text in `color`, cropped to its ink; `emSize` is the font size in pixels and

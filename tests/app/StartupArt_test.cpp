@@ -4,15 +4,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/AppWiring.h"
+#include "art/ArtLibrary.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
@@ -22,21 +25,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Draws a picture whose width tells which call drew it, and notes the thread of every call.
+// Draws a picture whose width tells which call drew it, and notes the thread of every call. A
+// held picture keeps the worker drawing it until it is let go.
 class CountingArt {
   public:
     engine::Sprites::Generator Generator() {
         return [this](std::string_view path) -> std::optional<engine::Image> {
-            std::lock_guard<std::mutex> lock(_mutex);
+            std::unique_lock<std::mutex> lock(_mutex);
             const std::string key(path);
-            if (_failOnWorker.count(key) != 0 && std::this_thread::get_id() != _main) {
+            const bool onWorker = std::this_thread::get_id() != _main;
+            if (_failOnWorker.count(key) != 0 && onWorker) {
                 throw std::runtime_error("cannot draw " + key + " here");
             }
             _calls[key].push_back(std::this_thread::get_id());
-            return engine::Image(static_cast<int>(_calls[key].size()), 1);
+            const int width = static_cast<int>(_calls[key].size());
+            _changed.notify_all();
+            if (onWorker) {
+                _changed.wait(lock, [&] { return _held.count(key) == 0; });
+            }
+            return engine::Image(width, 1);
         };
     }
     void FailOnWorker(const std::string& path) { _failOnWorker[path] = true; }
+    void Hold(const std::string& path) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _held.insert(path);
+    }
+    void LetGo(const std::string& path) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _held.erase(path);
+        _changed.notify_all();
+    }
+    // Waits until the picture has been asked for (bounded, so a fault fails instead of hanging).
+    bool AwaitCall(const std::string& path) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(10),
+                                 [&] { return !_calls[path].empty(); });
+    }
     std::vector<std::thread::id> CallsFor(const std::string& path) {
         std::lock_guard<std::mutex> lock(_mutex);
         return _calls[path];
@@ -45,9 +70,11 @@ class CountingArt {
 
   private:
     std::mutex _mutex;
+    std::condition_variable _changed;
     std::thread::id _main = std::this_thread::get_id();
     std::map<std::string, std::vector<std::thread::id>> _calls;
     std::map<std::string, bool> _failOnWorker;
+    std::set<std::string> _held;
 };
 
 class StartupArtTest : public testing::Test {
@@ -119,6 +146,54 @@ TEST_F(StartupArtTest, APictureTheWorkerCouldNotDrawIsDrawnWhenAsked) {
     const auto drawn = art.CallsFor("Others/background");
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0], art.Main());
+}
+
+// After the first frame the worker draws what it was given for later; the engine takes those
+// pictures without drawing them again. One asked for while the worker is busy with another is
+// drawn on the spot, and the worker does not draw it a second time; one the worker is drawing
+// is waited for.
+TEST_F(StartupArtTest, PicturesForLaterAreDrawnOnceWhereverTheyAreAskedFor) {
+    const std::string busy = "Icons/eye_on";
+    const std::string waiting = "Icons/eye_off";
+    const std::string done = "Others/background";
+    {
+        truco::StartupArt startup(art.Generator());
+        startup.Begin(*engine);
+        startup.AwaitFirstScreen();
+        art.Hold(busy);
+        startup.DrawLater({busy, waiting, done});
+        ASSERT_TRUE(art.AwaitCall(busy));
+
+        // Asked while still waiting behind the held one: drawn here and now.
+        const engine::Image* drawnHere = engine->Sprites().Get(waiting);
+        ASSERT_NE(drawnHere, nullptr);
+        EXPECT_EQ(art.CallsFor(waiting), std::vector<std::thread::id>{art.Main()});
+
+        // Asked while the worker draws it: the engine waits for the worker's picture.
+        std::thread letGo([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            art.LetGo(busy);
+        });
+        const engine::Image* waitedFor = engine->Sprites().Get(busy);
+        letGo.join();
+        ASSERT_NE(waitedFor, nullptr);
+        const auto busyCalls = art.CallsFor(busy);
+        ASSERT_EQ(busyCalls.size(), 1u);
+        EXPECT_NE(busyCalls[0], art.Main());
+    }
+    EXPECT_EQ(art.CallsFor(waiting).size(), 1u) << "the worker left what was drawn here";
+    EXPECT_EQ(art.CallsFor(done).size(), 1u) << "the first screen's picture is not drawn again";
+}
+
+// The table's deck, read from the stored profile: the faces and backs of one deck the art draws.
+TEST_F(StartupArtTest, TheDeckInUseIsOneWholeDeckOfTheArt) {
+    const std::vector<std::string> deck = truco::StartupArt::PicturesOfTheDeckInUse();
+    ASSERT_GE(deck.size(), 40u);
+    const std::string folder = deck.front().substr(0, deck.front().rfind('/') + 1);
+    for (const std::string& path : deck) {
+        EXPECT_TRUE(path.starts_with(folder)) << path;
+        EXPECT_TRUE(truco::art::ArtLibrary::Knows(path)) << path;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "engine/DebugLog.h"
+#include "engine/FontLibrary.h"
 #include "engine/TextLayout.h"
 #include "engine/headless/FreeTypeFont.h"
 
@@ -86,8 +87,12 @@ struct SdlBackend::Impl {
         for (auto& [key, t] : texts) {
             SDL_DestroyTexture(t.texture);
         }
-        for (auto& [key, font] : fonts) {
-            TTF_CloseFont(font);
+        {
+            std::lock_guard lock(FontLibrary::Lock());
+            for (auto& [key, font] : fonts) {
+                TTF_CloseFont(font);
+            }
+            TTF_Quit();
         }
         if (audio != 0) {
             SDL_CloseAudioDevice(audio);
@@ -98,10 +103,10 @@ struct SdlBackend::Impl {
         if (window != nullptr) {
             SDL_DestroyWindow(window);
         }
-        TTF_Quit();
         SDL_Quit();
     }
 
+    // Called with the font library's lock held.
     TTF_Font* Font(int px, bool bold) {
         auto key = std::make_pair(px, bold);
         auto it = fonts.find(key);
@@ -141,12 +146,18 @@ struct SdlBackend::Impl {
             it->second.used = frame;
             return &it->second;
         }
-        TTF_Font* font = Font(px, bold);
-        if (font == nullptr || line.empty()) {
+        if (line.empty()) {
             return nullptr;
         }
-        SDL_Surface* surface =
-            TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* surface = nullptr;
+        {
+            std::lock_guard lock(FontLibrary::Lock());
+            TTF_Font* font = Font(px, bold);
+            if (font == nullptr) {
+                return nullptr;
+            }
+            surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        }
         if (surface == nullptr) {
             return nullptr;
         }
@@ -202,6 +213,7 @@ struct SdlBackend::Impl {
     }
 
     float Measure(std::string_view text, float px, bool bold) {
+        std::lock_guard lock(FontLibrary::Lock());
         TTF_Font* font = Font(std::max(1, static_cast<int>(std::lround(px))), bold);
         int w = 0;
         int h = 0;
@@ -239,8 +251,11 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
         throw std::runtime_error("no display to open the window on (video driver \"" + driver +
                                  "\"); set DISPLAY, or run with --headless");
     }
-    if (TTF_Init() != 0) {
-        throw std::runtime_error(std::string("SDL_ttf cannot start: ") + TTF_GetError());
+    {
+        std::lock_guard lock(FontLibrary::Lock());
+        if (TTF_Init() != 0) {
+            throw std::runtime_error(std::string("SDL_ttf cannot start: ") + TTF_GetError());
+        }
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     impl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -267,25 +282,9 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
     }
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
 
-    if (options_.audio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{};
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = 1024;
-        want.callback = MixAudio;
-        want.userdata = &engine_.Mixer();
-        impl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (impl_->audio != 0) {
-            SDL_PauseAudioDevice(impl_->audio, 0);
-            engine_.SetAudioDeviceAttached(true);
-        } else {
-            DebugLog::Write(std::string("No sound: ") + SDL_GetError());
-            // Without a device the audio subsystem would only keep a thread looking for one,
-            // which quitting then waits for.
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-    }
+    // The sound device opens after the first frame is shown: starting the audio system can take
+    // tens of milliseconds, and until then the mixer keeps the voices' time as it does headless.
+    audioPending_ = options_.audio;
 
     // Work posted from other threads wakes the event wait at once.
     impl_->wakeEvent = SDL_RegisterEvents(1);
@@ -305,6 +304,31 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
         [impl = impl_.get()](std::string_view text, float px, bool bold) {
             return impl->Measure(text, px, bold);
         });
+}
+
+void SdlBackend::OpenAudio() {
+    audioPending_ = false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        DebugLog::Write(std::string("No sound: ") + SDL_GetError());
+        return;
+    }
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = MixAudio;
+    want.userdata = &engine_.Mixer();
+    impl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (impl_->audio != 0) {
+        SDL_PauseAudioDevice(impl_->audio, 0);
+        engine_.SetAudioDeviceAttached(true);
+    } else {
+        DebugLog::Write(std::string("No sound: ") + SDL_GetError());
+        // Without a device the audio subsystem would only keep a thread looking for one,
+        // which quitting then waits for.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 SdlBackend::~SdlBackend() {
@@ -347,6 +371,10 @@ void SdlBackend::Run(int maxFrames, const std::function<void(std::uint64_t frame
 }
 
 bool SdlBackend::RunOnce(bool mayWait) {
+    // After the first frame's callbacks, so that its figures do not count the sound device.
+    if (audioPending_ && drawn_ > 0) {
+        OpenAudio();
+    }
     auto started = std::chrono::steady_clock::now();
     bool waited = HandleEvents(mayWait);
     if (impl_->quit || engine_.QuitRequested()) {

@@ -24,9 +24,9 @@ struct SdlOptions {
 
 // The window: an SDL2 window (resizable) with a hardware renderer (software when there is
 // none), textures kept per sprite and per line of text, SDL_ttf with DejaVu Sans, sound through
-// an SDL audio device fed by the engine's mixer, mouse and touch as clicks, the keyboard for
-// input fields and Esc for back. When nothing moves it sleeps in the event wait instead of
-// drawing, so a still screen costs next to nothing.
+// an SDL audio device fed by the engine's mixer (opened once the first frame is shown), mouse and
+// touch as clicks, the keyboard for input fields and Esc for back. When nothing moves it sleeps in
+// the event wait instead of drawing, so a still screen costs next to nothing.
 class SdlBackend : public Backend {
   public:
     // Throws std::runtime_error when SDL cannot open a window.
@@ -56,12 +56,14 @@ class SdlBackend : public Backend {
     void Drag(float px, float py);
     void Release(float px, float py);
     void Draw();
+    void OpenAudio();
     void Paint(const std::vector<DrawCommand>& commands);
 
     Engine& engine_;
     SdlOptions options_;
     std::unique_ptr<Impl> impl_;
     std::uint64_t drawn_ = 0;
+    bool audioPending_ = false;
     std::string rendererName_;
 };
 
