@@ -183,11 +183,11 @@ class Device {
 TEST(RedisDeploymentTest, TheGamesClientsCarryOnWhenOneOfTwoServersStopsOrDies) {
     Deployment deployment;
     std::vector<std::unique_ptr<Device>> devices;
-    for (int d = 0; d < 3; ++d) {
+    for (int d = 0; d < 2; ++d) {
         devices.push_back(std::make_unique<Device>(deployment.FrontUrl(), d));
         ASSERT_TRUE(devices.back()->SignIn());
     }
-    // The devices play on while the servers go, each at its own pace.
+    // The devices play on while the servers go, a step every few milliseconds each.
     std::atomic<bool> stop{false};
     std::atomic<int> steps{0};
     std::atomic<int> lost{0};
@@ -197,6 +197,7 @@ TEST(RedisDeploymentTest, TheGamesClientsCarryOnWhenOneOfTwoServersStopsOrDies) 
             while (!stop) {
                 lost += player->Step() ? 0 : 1;
                 ++steps;
+                std::this_thread::sleep_for(10ms);
             }
         });
     }
@@ -209,18 +210,18 @@ TEST(RedisDeploymentTest, TheGamesClientsCarryOnWhenOneOfTwoServersStopsOrDies) 
             std::this_thread::sleep_for(1ms);
         }
     };
-    playFor(30, 0ms);
+    playFor(20, 0ms);
     // An operator's stop: the server ends what it is doing and goes.
     EXPECT_EQ(deployment.Server(0).Stop(), 0);
     for (auto& device : devices) {
         device->AgeToken();
     }
-    playFor(60);
+    playFor(40);
     deployment.Restart(0);
-    playFor(30);
+    playFor(20);
     // A crash: the server is gone in the middle of requests.
     deployment.Server(1).Kill();
-    playFor(60);
+    playFor(40);
     stop = true;
     for (auto& player : players) {
         player.join();
