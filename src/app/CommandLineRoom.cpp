@@ -3,14 +3,26 @@
 #include <utility>
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "profile/DataUser.h"
 #include "view/UIView.h"
 
 namespace truco {
 
-CommandLineRoom::CommandLineRoom(RoomSeating::Choice choice) : _choice(std::move(choice)) {}
+CommandLineRoom::CommandLineRoom(RoomSeating::Choice choice, bool unattended)
+    : _choice(std::move(choice)), _unattended(unattended) {}
+
+void CommandLineRoom::CloseAdvert(engine::Engine& engine) {
+    if (engine::GameObject* advert = engine.Find("PanelTestAdvert");
+        advert != nullptr && advert->IsShown()) {
+        engine.Click("btnCloseTestAdvert");
+    }
+}
 
 void CommandLineRoom::AfterFrame(engine::Engine& engine) {
+    if (_unattended) {
+        CloseAdvert(engine);
+    }
     if (Seated()) {
         return;
     }

@@ -20,7 +20,8 @@ class CommandLineRoom {
     // Seconds between two tries (the button, a request for the rooms or for a seat).
     static constexpr double TRY_EVERY = 1.0;
 
-    explicit CommandLineRoom(RoomSeating::Choice choice);
+    // unattended: nobody sits at the window, so the game also closes its adverts itself.
+    CommandLineRoom(RoomSeating::Choice choice, bool unattended);
 
     // After every frame, on the main thread. Once the seat is taken the game is the person's:
     // back on the main menu after the match, it stays there.
@@ -28,7 +29,10 @@ class CommandLineRoom {
     bool Seated() const { return _seated; }
 
   private:
+    void CloseAdvert(engine::Engine& engine);
+
     RoomSeating::Choice _choice;
+    bool _unattended;
     std::optional<RoomSeating> _seating;
     double _nextTry = 0;
     bool _seated = false;

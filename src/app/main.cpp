@@ -374,7 +374,7 @@ int main(int argc, char** argv) {
         engine.LoadScene(truco::UIView::SCENE_MAIN_MENU);
         std::optional<truco::CommandLineRoom> room;
         if (options.Autoplay || !choice.RoomName.empty()) {
-            room.emplace(choice);
+            room.emplace(choice, options.Autoplay);
         }
         truco::CommandLineRoom* seat = room ? &*room : nullptr;
         int code = options.Headless ? RunHeadless(engine, sounds, options, seat)

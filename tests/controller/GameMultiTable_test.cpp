@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "art/ArtLibrary.h"
 #include "controller/AutoplaySeat.h"
 #include "controller/GameMultiController.h"
 #include "controller/GameMultiTable.h"
@@ -15,6 +16,7 @@
 #include "model/Human.h"
 #include "online/FirebaseGame.h"
 #include "online/RoomPassword.h"
+#include "view/TableScreen.h"
 
 namespace {
 
@@ -38,6 +40,11 @@ class OnlineTable : public OnlineTest {
   protected:
     void SetUp() override {
         Device& ana = AddDevice(Person("Ana", 10));
+        if (std::getenv("TRUCO_TABLE_SHOTS") != nullptr) {
+            // The pictures are drawn only for a run that keeps some.
+            ana.engine.Sprites().SetGenerator(
+                [](std::string_view path) { return truco::art::ArtLibrary::Generate(path); });
+        }
         SignInToLobby(ana);
         const std::vector<std::string> names{"Bia", "Caio", "Duda"};
         for (std::size_t i = 0; i < names.size(); ++i) {
@@ -295,6 +302,40 @@ TEST_F(OnlineTable, APlayerWhoLeavesGetsACrossOnHisSeat) {
     EXPECT_EQ(Ana().Object("imgCharacterP" + std::to_string(seat)).Image()->sprite,
               "Icons/crossred");
     EXPECT_TRUE(Ana().Shown("PanelEndGame"));
+}
+
+// The person lets the timer run: from 34 seconds left the failure panel says so every five
+// seconds, and at 0 the match ends by time against the person's pair, with the end panel.
+// TRUCO_TABLE_SHOTS=<folder> keeps a picture of the table with the alert.
+TEST_F(OnlineTable, ThePersonWhoDoesNotPlayIsWarnedAndLosesWhenTheTimerRunsOut) {
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            Ana().engine.Click("btnAgree");
+            Ana().engine.Click("btnPlayHandEleven");
+            return PersonPlays();
+        },
+        90));
+    ASSERT_TRUE(StepUntil([&] { return Ana().Shown("imgBackException"); }, 70));
+    EXPECT_EQ(Ana().TextOf("textException"), GameMultiController::ALERT_MUST_PLAY);
+    EXPECT_LE(Table().Match()->TimerLeft(), GameMultiController::TIME_EXCEPTION - 1);
+    EXPECT_TRUE(Ana().Shown("PanelTimer"));
+    EXPECT_EQ(Ana().TextOf("textTimer"),
+              truco::TableScreen::AdjustNumber(Table().Match()->TimerLeft()));
+    if (const char* folder = std::getenv("TRUCO_TABLE_SHOTS")) {
+        Ana().screen.SavePng(std::string(folder) + "/table-alert-timer.png");
+    }
+    ASSERT_TRUE(StepUntil([&] { return Table().EndShown(); }, 40));
+    EXPECT_EQ(Table().Match()->MatchEnding(), GameMultiController::Ending::ByTime);
+    EXPECT_FALSE(Game().PlayerTeamWinnerGame());
+    EXPECT_EQ(Game().TeamRed(), truco::Truco::WINNING_SCORE);
+    EXPECT_FALSE(Ana().Shown("PanelTimer"));
+    ASSERT_TRUE(StepUntil([&] { return Ana().Shown("PanelEndGame"); }, 10))
+        << "the end panel comes after the end's advert";
+    StepFor(1);
+    EXPECT_EQ(Ana().TextOf("textInfo"), truco::Translate::TeamRed() + truco::Translate::Msg11());
+    if (const char* folder = std::getenv("TRUCO_TABLE_SHOTS")) {
+        Ana().screen.SavePng(std::string(folder) + "/table-end-by-time.png");
+    }
 }
 
 // A whole match at the table, for people: TRUCO_TABLE_MATCH=1 plays it to the end.
