@@ -99,7 +99,7 @@ class OnlineTable : public OnlineTest {
 
     // One frame of the four devices and of the network; a look at the table after it.
     void Step() {
-        Ana().screen.StepFrame(FRAME);
+        Ana().screen.StepFrame(frame);
         for (auto& other : others) {
             other->Tick();
         }
@@ -110,8 +110,8 @@ class OnlineTable : public OnlineTest {
         if (Ana().Shown("imgBackException")) {
             panelShown = true;
         }
-        if (std::getenv("TRUCO_TABLE_TRACE") && ++frame % 20 == 0) {
-            std::cerr << "t " << frame / 20 << " status " << static_cast<int>(Game().Status)
+        if (std::getenv("TRUCO_TABLE_TRACE") && ++frames % 20 == 0) {
+            std::cerr << "t " << frames / 20 << " status " << static_cast<int>(Game().Status)
                       << " others";
             for (auto& other : others)
                 std::cerr << ' ' << static_cast<int>(other->Game().Status);
@@ -129,7 +129,7 @@ class OnlineTable : public OnlineTest {
         }
     }
     bool StepUntil(const std::function<bool()>& done, double seconds) {
-        const int frames = static_cast<int>(seconds / FRAME);
+        const int frames = static_cast<int>(seconds / frame);
         for (int i = 0; i < frames; ++i) {
             if (done()) {
                 return true;
@@ -176,7 +176,9 @@ class OnlineTable : public OnlineTest {
     bool panelShown = false;
     bool receivedWithTimer = false;
     bool sent = false;
-    int frame = 0;
+    int frames = 0;
+    // The length of a frame: long waits step in longer ones.
+    double frame = FRAME;
 };
 
 TEST_F(OnlineTable, TheRoomsPlayersSitAtTheTableWithTheRoomsDeck) {
@@ -308,6 +310,8 @@ TEST_F(OnlineTable, APlayerWhoLeavesGetsACrossOnHisSeat) {
 // seconds, and at 0 the match ends by time against the person's pair, with the end panel.
 // TRUCO_TABLE_SHOTS=<folder> keeps a picture of the table with the alert.
 TEST_F(OnlineTable, ThePersonWhoDoesNotPlayIsWarnedAndLosesWhenTheTimerRunsOut) {
+    // Minutes of waiting: half-second frames.
+    frame = 0.5;
     ASSERT_TRUE(StepUntil(
         [&] {
             Ana().engine.Click("btnAgree");
