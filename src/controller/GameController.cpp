@@ -413,15 +413,7 @@ void GameController::OnRoundOver(const Truco& /*game*/, const Round& /*round*/) 
 
 void GameController::OnHandOver(const Truco& /*game*/, int winningPair, int /*value*/) {
     UIView& view = View();
-    view.HideBallon();
-    view.DisableAllBtnPlayer();
-    view.HideWhoMustPlay();
-    view.HideHourglass();
-    if (winningPair != 0) {
-        // Seat 0 stands for Blue, seat 1 for Red.
-        view.IndicateWhoWonTheHand(winningPair == 1 ? 0 : 1);
-        view.UpdateScoreTeams(Game);
-    }
+    view.ShowHandOver(Game, winningPair);
     if (Game.Status == Status::EndGame) {
         EndMatch(view);
     }

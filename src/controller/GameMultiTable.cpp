@@ -540,15 +540,7 @@ void GameMultiTable::OnRoundOver(const Truco& game, const Round& /*round*/) {
 
 void GameMultiTable::OnHandOver(const Truco& game, int winningPair, int /*value*/) {
     UIView& view = View();
-    view.HideBallon();
-    view.DisableAllBtnPlayer();
-    view.HideWhoMustPlay();
-    view.HideHourglass();
-    if (winningPair != 0) {
-        // Seat 0 stands for Blue, seat 1 for Red.
-        view.IndicateWhoWonTheHand(winningPair == 1 ? 0 : 1);
-        view.UpdateScoreTeams(game);
-    }
+    view.ShowHandOver(game, winningPair);
     if (game.Status != Status::EndGame) {
         view.ShowHourglass();
     }

@@ -163,6 +163,9 @@ class TableScreen final : public Screen {
     void IndicateWhoWonTheHand(Truco& game);
     void IndicateWhoWonTheHand(int who);
     void ClearWhoWonTheHand();
+    // The end of a hand as both tables show it: the seats go quiet and the winning pair, if any,
+    // is marked on the value of the hand and the score.
+    void ShowHandOver(const Truco& game, int winningPair);
     void ShowHandEleven(const Truco& game);
     void HideHandEleven();
     void ShowSkullTwelve(const Truco& game);

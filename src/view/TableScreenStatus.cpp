@@ -258,6 +258,18 @@ void TableScreen::IndicateWhoWonTheHand(int who) {
     Find("imgBackValueOfHand").AddImage().color = who % 2 == 0 ? TEAM_BLUE : TEAM_RED;
 }
 
+void TableScreen::ShowHandOver(const Truco& game, int winningPair) {
+    HideBallon();
+    DisableAllBtnPlayer();
+    HideWhoMustPlay();
+    HideHourglass();
+    if (winningPair != 0) {
+        // Seat 0 stands for Blue, seat 1 for Red.
+        IndicateWhoWonTheHand(winningPair == 1 ? 0 : 1);
+        UpdateScoreTeams(game);
+    }
+}
+
 void TableScreen::ClearWhoWonTheHand() {
     Find("imgBackValueOfHand").AddImage().color = GRAY;
 }

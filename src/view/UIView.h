@@ -249,6 +249,9 @@ class UIView : public engine::Behaviour {
     void UpdateRoundScore(Truco& game) { _table->UpdateRoundScore(game); }
     void IndicateWhoWonTheHand(Truco& game) { _table->IndicateWhoWonTheHand(game); }
     void IndicateWhoWonTheHand(int who) { _table->IndicateWhoWonTheHand(who); }
+    void ShowHandOver(const Truco& game, int winningPair) {
+        _table->ShowHandOver(game, winningPair);
+    }
     void ClearWhoWonTheHand() { _table->ClearWhoWonTheHand(); }
     void ShowHandEleven(const Truco& game) { _table->ShowHandEleven(game); }
     void ShowSkullTwelve(const Truco& game) { _table->ShowSkullTwelve(game); }

@@ -1,5 +1,7 @@
 #include "support/TrucoDbServer.h"
 
+#include "support/TiedProcess.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -32,34 +34,6 @@ std::filesystem::path MakeTemporaryFolder(const char* name) {
         throw std::runtime_error("cannot make a temporary folder");
     }
     return pattern;
-}
-
-// One GET /healthz over a plain socket: true when it answers 200.
-bool Healthy(unsigned short port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return false;
-    }
-    timeval limit{2, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool healthy = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request =
-            "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(request.size())) {
-            char answer[64] = {};
-            const ssize_t got = ::recv(fd, answer, sizeof answer - 1, 0);
-            healthy = got > 12 && std::string(answer, 12) == "HTTP/1.1 200";
-        }
-    }
-    ::close(fd);
-    return healthy;
 }
 
 }  // namespace
@@ -129,26 +103,8 @@ void TrucoDbServer::Start() {
         arguments.push_back("--" + name);
         arguments.push_back(value);
     }
-    std::vector<char*> argv;
-    for (auto& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    const auto logFile = (scratch_ / "truco-db.log").string();
-
-    pid_ = ::fork();
-    if (pid_ < 0) {
-        throw std::runtime_error("cannot start truco-db");
-    }
-    if (pid_ == 0) {
-        const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (log >= 0) {
-            ::dup2(log, STDOUT_FILENO);
-            ::dup2(log, STDERR_FILENO);
-        }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    // Tied to the test program, so that a crashed or timed-out test leaves no server behind.
+    pid_ = StartTiedProcess(arguments, scratch_ / "truco-db.log");
 
     const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -159,7 +115,7 @@ void TrucoDbServer::Start() {
         }
         std::ifstream in(portFile);
         unsigned port = 0;
-        if (in >> port && port > 0 && Healthy(static_cast<unsigned short>(port))) {
+        if (in >> port && port > 0 && AnswersOk(static_cast<unsigned short>(port), "/healthz")) {
             port_ = static_cast<unsigned short>(port);
             return;
         }

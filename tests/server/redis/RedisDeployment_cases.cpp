@@ -21,7 +21,7 @@
 #include "platform/database/HttpRealtimeDatabase.h"
 #include "platform/signin/HttpSignInService.h"
 #include "server/redis/RedisTestCluster.h"
-#include "server/redis/TiedProcess.h"
+#include "support/TiedProcess.h"
 #include "support/TrucoDbServer.h"
 
 namespace truco {

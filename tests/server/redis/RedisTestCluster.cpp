@@ -1,6 +1,6 @@
 #include "server/redis/RedisTestCluster.h"
 
-#include "server/redis/TiedProcess.h"
+#include "support/TiedProcess.h"
 
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "server/redis/TiedProcess.h"
+#include "support/TiedProcess.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
