@@ -93,8 +93,22 @@ void FirebaseGeneral::SetUsersData(std::optional<std::vector<UserFirebase>> user
 }
 
 std::optional<SignInUser> FirebaseGeneral::UserFB() const {
-    std::lock_guard lock(Lock());
-    return _userFB;
+    std::shared_ptr<SignInService> auth;
+    std::optional<SignInUser> user;
+    {
+        std::lock_guard lock(Lock());
+        auth = _auth;
+        user = _userFB;
+    }
+    // The service may have signed the player out since (a server that no longer knows the saved
+    // sign-in refuses its renewal): the session follows it, so the menus ask for a new sign-in
+    // instead of sending a player nobody knows into the lobby.
+    if (user && auth) {
+        const std::optional<SignInUser> current = auth->CurrentUser();
+        if (!current || current->UserId != user->UserId)
+            return std::nullopt;
+    }
+    return user;
 }
 
 std::shared_ptr<RealtimeDatabase> FirebaseGeneral::DbRef() const {

@@ -429,6 +429,29 @@ TEST(SignIn, EachOutcomeIsReportedOnceThenStandBy) {
     }
 }
 
+TEST(SignIn, APlayerTheServiceSignedOutIsNoLongerSignedInToTheSession) {
+    auto database = std::make_shared<MemoryRealtimeDatabase>();
+    auto signIn = std::make_shared<MemorySignInService>(3);
+    FirebaseGame session([&](const std::string&) {
+        return std::optional<OnlinePlatform>(OnlinePlatform{database, signIn});
+    });
+    session.InitializeFB();
+    session.LoginAnonymous();
+    ASSERT_TRUE(online_test::Eventually(
+        [&] { return session.LoginAnonymousCom != StatusCom::Processing; }));
+    ASSERT_TRUE(session.UserFB().has_value());
+    // As when the server refuses the renewal of a sign-in it no longer knows.
+    signIn->SignOut();
+    EXPECT_FALSE(session.UserFB().has_value());
+    // A new sign-in is taken at once.
+    session.LoginAnonymous();
+    ASSERT_TRUE(online_test::Eventually(
+        [&] { return session.LoginAnonymousCom != StatusCom::Processing; }));
+    ASSERT_TRUE(session.UserFB().has_value());
+    EXPECT_EQ(session.UserFB()->UserId, signIn->CurrentUser()->UserId);
+    database->Close();
+}
+
 TEST(Connection, APlatformThatCannotStartLeavesTheSessionNotStarted) {
     FirebaseGame session([](const std::string&) { return std::optional<OnlinePlatform>(); });
     session.InitializeFB();
