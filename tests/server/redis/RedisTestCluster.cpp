@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -228,6 +229,15 @@ void RedisTestCluster::Stop() {
 RedisTestCluster& RedisTestCluster::Shared() {
     static RedisTestCluster cluster;
     return cluster;
+}
+
+void RedisTestCluster::Empty() const {
+    for (const auto& node : nodes_) {
+        const auto colon = node.rfind(':');
+        const std::string command =
+            "redis-cli -p " + node.substr(colon + 1) + " flushall >/dev/null 2>&1";
+        [[maybe_unused]] const int status = std::system(command.c_str());
+    }
 }
 
 }  // namespace truco

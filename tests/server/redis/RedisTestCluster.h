@@ -20,6 +20,9 @@ class RedisTestCluster {
 
     // "127.0.0.1:<port>" of every node.
     const std::vector<std::string>& Nodes() const { return nodes_; }
+    // Removes every key from every node, so that a case starts from an empty tree on the
+    // cluster the whole program shares.
+    void Empty() const;
     // The whole cluster, for the tests of one program: started on first use.
     static RedisTestCluster& Shared();
 
