@@ -44,12 +44,20 @@ class DigitSource {
         }
     }
 
-    // One digit: the high word of x * RANGE; x becomes the low word.
+    // One digit: the high word of x * RANGE; x becomes the low word. Each digit waits for the
+    // one before, so the low word must go straight from one multiplication to the next: the
+    // compiler's 128-bit product sends it through memory on the way.
     std::size_t Peel(std::uint64_t& x) const {
+#if defined(__x86_64__)
+        std::uint64_t high = 0;
+        asm("mulq %[range]" : "+a"(x), "=d"(high) : [range] "r"(_range) : "cc");
+        return static_cast<std::size_t>(high);
+#else
         __extension__ using Wide = unsigned __int128;
         const Wide product = static_cast<Wide>(x) * _range;
         x = static_cast<std::uint64_t>(product);
         return static_cast<std::size_t>(product >> 64);
+#endif
     }
 
   private:
@@ -71,29 +79,66 @@ class DigitSource {
 // card, 1 the one at (count - 1) / 2, 2 the first) and the pile it goes to (draw % 5).
 using SpreadDigits = DigitSource<3 * Deck::PILES, 14>;
 
-// The tops of the five piles, as places in one array, packed in one register twelve bits each:
-// stacking or taking a card is one addition, with no store to wait for.
+// Each pile has a region of its own in one array, PILE_STRIDE places long; its cards lie in the
+// upper half, from PILE_FLOOR up. The tops of the five piles, as places in that array, are
+// packed in one register twelve bits each: stacking or taking a card is one addition, with no
+// store to wait for, and bit 8 of a place tells whether it holds a card or lies below the floor.
 constexpr unsigned TOP_BITS = 12;
 constexpr std::uint64_t TOP_MASK = (std::uint64_t{1} << TOP_BITS) - 1;
+constexpr std::size_t PILE_STRIDE = 512;
+constexpr std::size_t PILE_FLOOR = PILE_STRIDE / 2;
+constexpr unsigned FLOOR_BIT = 8;
+static_assert(PILE_FLOOR == std::size_t{1} << FLOOR_BIT);
+static_assert(Deck::PILES * PILE_STRIDE <= TOP_MASK + 1);
 
-// Gathering draws a pile among all five and draws again when it is empty, without a branch: a
-// count per pile, twelve bits each in one register, starts at 2048 less the pile's height, so
-// that a draw takes a card while its pile's count is at most 2048 and bit 11 of a count tells
-// that the pile is empty. A draw of an empty pile writes a card that the next draw overwrites.
-// Only the number of piles left is tested, every 24 draws, which a processor predicts: a branch
-// on each card that empties a pile would be mispredicted four times a pass.
-using GatherDigits = DigitSource<Deck::PILES, 24>;
-constexpr std::uint64_t GATHER_FULL = 2048;
-constexpr std::uint64_t GATHER_EMPTY_BITS = [] {
-    std::uint64_t bits = 0;
+// One in every pile's field, and the floor bit of every field.
+constexpr std::uint64_t EVERY_TOP = [] {
+    std::uint64_t ones = 0;
     for (unsigned pile = 0; pile < Deck::PILES; ++pile)
-        bits |= GATHER_FULL << (TOP_BITS * pile);
-    return bits;
+        ones |= std::uint64_t{1} << (TOP_BITS * pile);
+    return ones;
 }();
-// A count goes past 2048 by at most the draws between two tests; the cards read for them lie in
-// a margin below the piles.
-constexpr std::size_t GATHER_MARGIN = 32;
-static_assert(GATHER_MARGIN >= GatherDigits::COUNT);
+constexpr std::uint64_t FLOOR_BITS = EVERY_TOP << FLOOR_BIT;
+
+// Gathering draws a pile among those that held cards when the current number was drawn, with a
+// draw of 0 to 59 (60 is a multiple of every count of piles) read through the table of that set
+// of piles. A pile that runs out during the number's ten draws may still be drawn: that draw
+// takes nothing (its place lies below the floor), which is drawing again among the piles that
+// still hold cards. The set is looked at only between numbers, which a processor predicts: a
+// branch on each card that empties a pile would be mispredicted four times a pass.
+using GatherDigits = DigitSource<60, 10>;
+// A pile drawn after it ran out goes below its floor by one place a draw.
+static_assert(GatherDigits::COUNT < PILE_FLOOR);
+
+// For each set of piles holding cards (bit p for pile p), the field shift of the pile that each
+// draw of 0 to 59 picks.
+constexpr auto GATHER_SHIFT = [] {
+    std::array<std::array<std::uint8_t, 64>, 1U << Deck::PILES> shifts{};
+    for (unsigned set = 1; set < shifts.size(); ++set) {
+        std::array<unsigned, Deck::PILES> withCards{};
+        unsigned count = 0;
+        for (unsigned pile = 0; pile < Deck::PILES; ++pile) {
+            if ((set >> pile & 1) != 0)
+                withCards[count++] = pile;
+        }
+        for (unsigned draw = 0; draw < 60; ++draw)
+            shifts[set][draw] = static_cast<std::uint8_t>(TOP_BITS * withCards[draw * count / 60]);
+    }
+    return shifts;
+}();
+
+// The floor bits of the five fields (bits 8, 20, ..., 56) as the five bits of a set: one
+// multiplication moves each to bits 59 to 63, every other product term landing elsewhere.
+constexpr std::uint64_t SET_GATHERING_FACTOR = [] {
+    std::uint64_t factor = 0;
+    for (unsigned pile = 0; pile < Deck::PILES; ++pile)
+        factor |= std::uint64_t{1} << (59 - (TOP_BITS - 1) * pile);
+    return factor;
+}();
+
+std::size_t PilesWithCards(std::uint64_t floorBits) {
+    return static_cast<std::size_t>(((floorBits >> FLOOR_BIT) * SET_GATHERING_FACTOR) >> 59);
+}
 
 // The deck being spread lives in one array as two halves, left then right, with a gap between
 // them where cards were taken from the middle: the left half holds ceil(n / 2) cards, so the
@@ -103,18 +148,17 @@ static_assert(GATHER_MARGIN >= GatherDigits::COUNT);
 // moves by a step read from a table. The crossing copy is made after every take: when none is
 // due, it copies a card onto the gap or onto itself.
 //
-// The first card, the middle card and the last card's places are packed in one register, 16
-// bits each, so that the card taken is picked by one shift and the three ends move by one
-// addition.
+// The places of the first card, the middle card, the last card and the right half's first card
+// are packed in one register, 16 bits each, so that the card taken is picked by one shift and
+// the four ends move by one addition.
 constexpr unsigned FIRST_FIELD = 0;
 constexpr unsigned MIDDLE_FIELD = 16;
 constexpr unsigned LAST_FIELD = 32;
+constexpr unsigned RIGHT_BEGIN_FIELD = 48;
 constexpr std::uint64_t FIELD_MASK = 0xffff;
 
 struct SpreadSteps {
-    std::array<std::uint64_t, 3 * Deck::PILES> ends;  // packed steps of first, middle and last
-    std::array<std::uint64_t, 3 * Deck::PILES> middle;
-    std::array<std::uint64_t, 3 * Deck::PILES> rightBegin;
+    std::array<std::uint64_t, 3 * Deck::PILES> ends;          // packed steps of the four ends
     std::array<std::uint64_t, 3 * Deck::PILES> crossingSlot;  // even count: after the middle
     std::array<std::uint64_t, 3 * Deck::PILES> topStep;
     std::array<std::uint8_t, 3 * Deck::PILES> takenField;
@@ -143,12 +187,11 @@ constexpr SpreadSteps StepsFor(bool odd) {
             rightBeginStep = !last;
             steps.crossingSlot[draw] = !middle;
         }
-        steps.ends[draw] =
-            static_cast<std::uint64_t>(firstStep * (std::int64_t{1} << FIRST_FIELD) +
-                                       middleStep * (std::int64_t{1} << MIDDLE_FIELD) +
-                                       lastStep * (std::int64_t{1} << LAST_FIELD));
-        steps.middle[draw] = static_cast<std::uint64_t>(middleStep);
-        steps.rightBegin[draw] = static_cast<std::uint64_t>(rightBeginStep);
+        // Each field stays at 0 or more, so the borrows of the negative steps cancel out.
+        steps.ends[draw] = static_cast<std::uint64_t>(firstStep) << FIRST_FIELD;
+        steps.ends[draw] += static_cast<std::uint64_t>(middleStep) << MIDDLE_FIELD;
+        steps.ends[draw] += static_cast<std::uint64_t>(lastStep) << LAST_FIELD;
+        steps.ends[draw] += static_cast<std::uint64_t>(rightBeginStep) << RIGHT_BEGIN_FIELD;
         steps.takenField[draw] = static_cast<std::uint8_t>(last     ? LAST_FIELD
                                                            : middle ? MIDDLE_FIELD
                                                                     : FIRST_FIELD);
@@ -163,24 +206,21 @@ constexpr std::array<SpreadSteps, 2> SPREAD_STEPS = {StepsFor(false), StepsFor(t
 
 class PileShuffle {
   public:
-    // Five piles of up to all the cards must fit the packed tops.
-    static constexpr std::size_t MAX_CARDS = (TOP_MASK + 1) / Deck::PILES - 1;
+    // A pile of all the cards must fit above its floor.
+    static constexpr std::size_t MAX_CARDS = PILE_STRIDE - PILE_FLOOR;
+    // The last pile is turned over this many cards at a time.
+    static constexpr std::size_t TURN = 8;
 
     explicit PileShuffle(std::size_t count)
-        : _count(count),
-          _deck(count + 1),  // and a place for a draw of an empty pile after the last card
-          _spread(count + 1),
-          _piles(GATHER_MARGIN + Deck::PILES * count + 1) {
+        : _count(count), _deck(count + TURN), _piles(Deck::PILES * PILE_STRIDE) {
         if (count > MAX_CARDS) {
             throw GameException("Failed to shuffle the deck. Total Cards: " +
                                 std::to_string(count));
         }
         for (std::size_t i = 0; i < count; ++i)
             _deck[i] = static_cast<Position>(i);
-        for (unsigned pile = 0; pile < Deck::PILES; ++pile) {
-            _emptyTops |= std::uint64_t{pile * count} << (TOP_BITS * pile);
-            _gatherBase[pile] = GATHER_MARGIN + pile * count + GATHER_FULL;
-        }
+        for (unsigned pile = 0; pile < Deck::PILES; ++pile)
+            _floors |= std::uint64_t{pile * PILE_STRIDE + PILE_FLOOR} << (TOP_BITS * pile);
     }
 
     void Pass(RandomEngine& random) {
@@ -201,27 +241,22 @@ class PileShuffle {
 
   private:
     struct Halves {
-        std::uint64_t ends;  // first, middle and last, packed
-        std::size_t middle;
-        std::size_t rightBegin;
+        std::uint64_t ends;  // first, middle, last and the right half's first, packed
         std::uint64_t tops;
         Position* cards;
         Position* piles;
     };
 
     // Counts alternate between odd and even, so the takes come in pairs of a fixed kind; the
-    // card left at the end goes to its pile without being taken.
+    // card left at the end goes to its pile without being taken. The deck is spread where it
+    // lies: gathering writes it anew.
     template <bool ODD_FIRST>
     void Spread(RandomEngine& random) {
-        std::copy(_deck.begin(), _deck.end(), _spread.begin());
         const std::size_t leftCount = (_count + 1) / 2;
         Halves h{(std::uint64_t{leftCount - 1} << MIDDLE_FIELD) |
-                     (std::uint64_t{_count - 1} << LAST_FIELD),
-                 leftCount - 1,
-                 leftCount,
-                 _emptyTops,
-                 _spread.data(),
-                 _piles.data() + GATHER_MARGIN};
+                     (std::uint64_t{_count - 1} << LAST_FIELD) |
+                     (std::uint64_t{leftCount} << RIGHT_BEGIN_FIELD),
+                 _floors, _deck.data(), _piles.data()};
         SpreadDigits digits(random);
         std::size_t pairs = (_count - 1) / 2;
         constexpr std::size_t PAIRS_PER_NUMBER = SpreadDigits::COUNT / 2;
@@ -242,7 +277,7 @@ class PileShuffle {
         if ((_count - 1) % 2 == 1)
             Take<ODD_FIRST>(h, digits.Peel(x));
         const std::size_t draw = digits.Peel(x);
-        Stack(h, SPREAD_STEPS[0], draw, h.cards[h.ends & FIELD_MASK]);
+        Stack(h, SPREAD_STEPS[0], draw, h.cards[(h.ends >> FIRST_FIELD) & FIELD_MASK]);
         _tops = h.tops;
     }
 
@@ -250,13 +285,13 @@ class PileShuffle {
     static void Take(Halves& h, std::size_t draw) {
         const SpreadSteps& steps = SPREAD_STEPS[ODD];
         const Position card = h.cards[(h.ends >> steps.takenField[draw]) & FIELD_MASK];
+        const std::size_t middle = (h.ends >> MIDDLE_FIELD) & FIELD_MASK;
+        const std::size_t rightBegin = h.ends >> RIGHT_BEGIN_FIELD;
         if constexpr (ODD)
-            h.cards[h.rightBegin - 1] = h.cards[h.middle];
+            h.cards[rightBegin - 1] = h.cards[middle];
         else
-            h.cards[h.middle + steps.crossingSlot[draw]] = h.cards[h.rightBegin];
+            h.cards[middle + steps.crossingSlot[draw]] = h.cards[rightBegin];
         h.ends += steps.ends[draw];
-        h.middle += steps.middle[draw];
-        h.rightBegin += steps.rightBegin[draw];
         Stack(h, steps, draw, card);
     }
 
@@ -265,48 +300,47 @@ class PileShuffle {
         h.tops += steps.topStep[draw];
     }
 
-    // The last pile left is turned over onto the deck at once.
+    // A draw takes the card under its pile's top, whose place says by its floor bit whether it
+    // is a card; a draw that takes nothing writes a card that the next draw overwrites. The last
+    // pile left is turned over onto the deck at once, TURN cards at a time, the places past the
+    // deck's end and below the pile's floor taking what is read for them.
     void Gather(RandomEngine& random) {
         GatherDigits digits(random);
-        std::uint64_t counts = GATHER_EMPTY_BITS - (_tops - _emptyTops);
-        std::uint64_t withCards = ~counts & GATHER_EMPTY_BITS;
+        std::uint64_t tops = _tops;
+        std::uint64_t withCards = (tops - EVERY_TOP) & FLOOR_BITS;
         Position* out = _deck.data();
         const Position* piles = _piles.data();
         std::size_t gathered = 0;
         while ((withCards & (withCards - 1)) != 0) {
+            const std::uint8_t* shiftOfDraw = GATHER_SHIFT[PilesWithCards(withCards)].data();
             std::uint64_t x = digits.Number();
 #pragma GCC unroll 1
             for (int i = 0; i < GatherDigits::COUNT; ++i) {
-                const std::size_t pile = digits.Peel(x);
-                const unsigned shift = TOP_BITS * static_cast<unsigned>(pile);
-                counts += std::uint64_t{1} << shift;
-                const std::uint64_t count = (counts >> shift) & TOP_MASK;
-                out[gathered] = piles[_gatherBase[pile] - count];
-                gathered += count <= GATHER_FULL;
+                const unsigned shift = shiftOfDraw[digits.Peel(x)];
+                tops -= std::uint64_t{1} << shift;
+                const std::size_t place = (tops >> shift) & TOP_MASK;
+                out[gathered] = piles[place];
+                gathered += (place >> FLOOR_BIT) & 1;
             }
-            // An empty pile's count is set back to 2048, so that no count runs into the next.
-            const std::uint64_t empty = (counts & GATHER_EMPTY_BITS) >> 11;
-            counts &= ~(empty * (GATHER_FULL - 1));
-            withCards = ~counts & GATHER_EMPTY_BITS;
+            withCards = (tops - EVERY_TOP) & FLOOR_BITS;
         }
         if (withCards != 0) {
-            const auto last = static_cast<unsigned>(std::countr_zero(withCards)) / TOP_BITS;
-            const std::uint64_t left = GATHER_FULL - ((counts >> (TOP_BITS * last)) & TOP_MASK);
-            const std::size_t bottom = GATHER_MARGIN + last * _count;
-            for (std::size_t top = bottom + left; top > bottom;)
-                out[gathered++] = piles[--top];
+            const auto shift = static_cast<unsigned>(std::countr_zero(withCards)) - FLOOR_BIT;
+            const std::size_t top = (tops >> shift) & TOP_MASK;
+            const std::size_t left = top - (shift / TOP_BITS * PILE_STRIDE + PILE_FLOOR);
+            for (std::size_t turned = 0; turned < left; turned += TURN) {
+#pragma GCC unroll 8
+                for (std::size_t i = 0; i < TURN; ++i)
+                    out[gathered + turned + i] = piles[top - 1 - turned - i];
+            }
         }
     }
 
     std::size_t _count;
     std::vector<Position> _deck;
-    std::vector<Position> _spread;
     std::vector<Position> _piles;
-    std::uint64_t _emptyTops = 0;
+    std::uint64_t _floors = 0;  // the tops of five empty piles
     std::uint64_t _tops = 0;
-    // Per pile, its bottom place plus 2048: the card a gathering draw takes is this less the
-    // pile's count.
-    std::array<std::size_t, Deck::PILES> _gatherBase{};
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ class Deck {
     // Pile shuffle: each pass spreads the deck card by card onto five piles (taking the last,
     // the middle or the first card) and gathers it back from piles drawn at random among those
     // that still hold cards. nTimes <= 0 makes 3 passes. The same seed gives the same deck; a
-    // deck of more than 818 cards (no game has one) raises GameException.
+    // deck of more than 256 cards (no game has one) raises GameException.
     void Shuffle(int nTimes);
 
     // Cuts a forty-card deck once at a random point; any other deck is left as it is.

@@ -30,7 +30,7 @@ FileStamp StampOf(const std::string& path) {
 
 class GameControllerTest : public TableFixture {
   protected:
-    explicit GameControllerTest(std::uint64_t seed = 10) : TableFixture(seed) {}
+    explicit GameControllerTest(std::uint64_t seed = 15) : TableFixture(seed) {}
 
     // The person's side of the table, played by clicks on the objects by name, as a touch would:
     // answer calls, decide a hand of eleven, call truco once a match, and play the first card.
@@ -345,7 +345,7 @@ namespace {
 
 class PersonAnswersTest : public GameControllerTest {
   protected:
-    PersonAnswersTest() : GameControllerTest(3) {}
+    PersonAnswersTest() : GameControllerTest(8) {}
 };
 
 // An answer the rules refuse (a stale raise of twelve) shows its message and is dropped, so

@@ -299,7 +299,8 @@ TEST_F(OnlineTable, APlayerWhoLeavesGetsACrossOnHisSeat) {
     ASSERT_TRUE(StepUntil([&] { return Game().Status == Status::Playing; }, 60));
     GameMultiController& bia = *others.front();
     bia.GetOutInGame();
-    ASSERT_TRUE(StepUntil([&] { return Table().EndShown(); }, 8));
+    // The room is read every five seconds and looked at five seconds on.
+    ASSERT_TRUE(StepUntil([&] { return Table().EndShown(); }, 12));
     const int seat = Game().WhoPlaysLocal(bia.MyPosition());
     EXPECT_EQ(Ana().Object("imgCharacterP" + std::to_string(seat)).Image()->sprite,
               "Icons/crossred");

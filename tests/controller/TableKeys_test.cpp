@@ -16,7 +16,7 @@ using engine::Key;
 class TableKeysTest : public TableFixture {
   protected:
     // A deal in which a computer player calls truco to the person early.
-    TableKeysTest() : TableFixture(1) {}
+    TableKeysTest() : TableFixture(8) {}
 
     void Press(Key key) {
         engine->PressKey(key);

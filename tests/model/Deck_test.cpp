@@ -173,9 +173,18 @@ TEST(Deck, PlaceComparisonTellsASlightlyWrongShuffleApart) {
     EXPECT_GT(ChiSquareExcess(plain, offByOne), 10.0);
 }
 
-TEST(Deck, ShuffleOfTooManyCardsIsRefused) {
+// Every pile has room for the whole deck, up to 256 cards; a larger deck is refused.
+TEST(Deck, ShuffleOfTheLargestDeckKeepsEveryCardAndALargerOneIsRefused) {
+    Random::Seed(256);
+    std::vector<int> ids(256);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ids[i] = static_cast<int>(i);
+    std::vector<int> order = DeckShuffle(ids, 3);
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, ids);
+
     Deck deck;
-    deck.Cards.resize(5000, deck.Cards.front());
+    deck.Cards.resize(257, deck.Cards.front());
     EXPECT_THROW(deck.Shuffle(1), GameException);
 }
 
