@@ -36,6 +36,9 @@ struct ServerConfig {
     std::chrono::milliseconds readTimeout{10000};
     std::chrono::milliseconds writeTimeout{10000};
     std::chrono::milliseconds idleTimeout{30000};
+    // A request's calls to the store end by then, counted from when its handling began, even
+    // while the store waits out a failover: the game gives up on a request after 10 s.
+    std::chrono::milliseconds storeDeadline{8000};
     std::chrono::seconds idTokenLifetime{3600};
 
     // Addresses of the load balancers in front: a request from one of them counts, in the

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     long long readMs = config.readTimeout.count();
     long long writeMs = config.writeTimeout.count();
     long long idleMs = config.idleTimeout.count();
+    long long storeDeadlineMs = config.storeDeadline.count();
     app.add_option("--listen", listen, "address and port to serve (loopback by default)");
     app.add_option("--data-dir", dataDir, "folder of the store and the signing key")->required();
     app.add_option("--rules", rulesFile, "the access rules file")->check(CLI::ExistingFile);
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
     app.add_option("--write-timeout-ms", writeMs, "time to write an answer");
     app.add_option("--idle-timeout-ms", idleMs,
                    "time a kept-alive connection may wait for its next request");
+    app.add_option("--store-deadline-ms", storeDeadlineMs,
+                   "time a request's calls to the store may take, failovers included")
+        ->check(CLI::Range(1LL, 600000LL));
     app.add_option("--user-rate", config.userRate, "requests a second per user");
     app.add_option("--user-burst", config.userBurst, "requests at once per user");
     app.add_option("--address-rate", config.addressRate, "requests a second per address");
@@ -91,5 +95,6 @@ int main(int argc, char** argv) {
     config.readTimeout = std::chrono::milliseconds(readMs);
     config.writeTimeout = std::chrono::milliseconds(writeMs);
     config.idleTimeout = std::chrono::milliseconds(idleMs);
+    config.storeDeadline = std::chrono::milliseconds(storeDeadlineMs);
     return truco::server::ServerMain::Run(config, portFile);
 }

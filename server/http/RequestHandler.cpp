@@ -6,6 +6,7 @@
 
 #include "http/NodeKeys.h"
 #include "store/NodeVersion.h"
+#include "store/StoreDeadline.h"
 
 namespace truco::server {
 namespace http = boost::beast::http;
@@ -193,6 +194,7 @@ bool RequestHandler::MayCommit(const Request& request) {
 RequestHandler::Response RequestHandler::Handle(const Request& request, const std::string& address,
                                                 Now now, Metrics::Route& route) {
     route = RouteOf(request);
+    const StoreDeadline deadline(now.steady + config_.storeDeadline);
     int retryAfter = 0;
     if (!perAddress_.Allow(address, now.steady, retryAfter)) {
         Answer limited = Error(429, "too many requests from this address");

@@ -2,9 +2,11 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
-#include <thread>
+
+#include "store/StoreDeadline.h"
 
 namespace truco::server {
 namespace {
@@ -36,10 +38,19 @@ std::string RedirectTarget(const redisReply* reply) {
     return text.substr(text.rfind(' ') + 1);
 }
 
-constexpr int kAttempts = 40;
+using std::chrono::milliseconds;
 
-void Pause(int attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 5 ? 5 : 50));
+// A redirection is followed at once a few times; a slot that keeps redirecting, like one without
+// a primary, is tried again after pauses that double up to a tenth of a second.
+constexpr int kImmediateRedirections = 4;
+
+milliseconds Backoff(int attempt) {
+    return std::min(milliseconds(5 << std::min(attempt, 5)), milliseconds(100));
+}
+
+timeval TimevalOf(milliseconds timeout) {
+    return timeval{static_cast<time_t>(timeout.count() / 1000),
+                   static_cast<suseconds_t>((timeout.count() % 1000) * 1000)};
 }
 
 }  // namespace
@@ -52,14 +63,25 @@ RedisCluster::Lease::Lease(RedisCluster& cluster, std::string node, redisContext
     : cluster_(cluster), node_(std::move(node)), context_(context) {}
 
 RedisCluster::Lease::Lease(Lease&& other) noexcept
-    : cluster_(other.cluster_), node_(std::move(other.node_)), context_(other.context_) {
+    : cluster_(other.cluster_),
+      node_(std::move(other.node_)),
+      context_(other.context_),
+      clipped_(other.clipped_) {
     other.context_ = nullptr;
 }
 
 RedisCluster::Lease::~Lease() {
-    if (context_ != nullptr) {
-        cluster_.GiveBack(node_, context_);
+    if (context_ == nullptr) {
+        return;
     }
+    if (clipped_) {
+        const timeval tv = TimevalOf(cluster_.options_.timeout);
+        if (redisSetTimeout(context_, tv) != REDIS_OK) {
+            redisFree(context_);
+            return;
+        }
+    }
+    cluster_.GiveBack(node_, context_);
 }
 
 RedisReply RedisCluster::Lease::Command(const std::vector<std::string>& args) {
@@ -107,14 +129,18 @@ unsigned RedisCluster::Slot(const std::string& key) {
     return Crc16(key.data(), key.size()) & 16383;
 }
 
-redisContext* RedisCluster::Connect(const std::string& node) {
+milliseconds RedisCluster::CallTimeout() const {
+    const auto left = std::chrono::ceil<milliseconds>(StoreDeadline::Left(options_.timeout));
+    // A zero timeout would mean none at all.
+    return std::clamp(left, milliseconds(1), options_.timeout);
+}
+
+redisContext* RedisCluster::Connect(const std::string& node, milliseconds timeout) {
     const auto colon = node.rfind(':');
     if (colon == std::string::npos) {
         return nullptr;
     }
-    const auto millis = options_.timeout.count();
-    const timeval tv{static_cast<time_t>(millis / 1000),
-                     static_cast<suseconds_t>((millis % 1000) * 1000)};
+    const timeval tv = TimevalOf(timeout);
     redisContext* context = redisConnectWithTimeout(node.substr(0, colon).c_str(),
                                                     std::stoi(node.substr(colon + 1)), tv);
     if (context == nullptr) {
@@ -138,16 +164,26 @@ void RedisCluster::GiveBack(const std::string& node, redisContext* context) {
 }
 
 RedisCluster::Lease RedisCluster::LeaseNode(const std::string& node) {
+    const milliseconds timeout = CallTimeout();
+    redisContext* context = nullptr;
     {
         std::lock_guard lock(poolMutex_);
         auto& contexts = pool_[node];
         if (!contexts.empty()) {
-            redisContext* context = contexts.back();
+            context = contexts.back();
             contexts.pop_back();
-            return Lease(*this, node, context);
         }
     }
-    return Lease(*this, node, Connect(node));
+    if (context == nullptr) {
+        context = Connect(node, timeout);
+    } else if (timeout < options_.timeout &&
+               redisSetTimeout(context, TimevalOf(timeout)) != REDIS_OK) {
+        redisFree(context);
+        context = nullptr;
+    }
+    Lease lease(*this, node, context);
+    lease.clipped_ = timeout < options_.timeout;
+    return lease;
 }
 
 std::string RedisCluster::NodeOf(unsigned slot) {
@@ -216,44 +252,47 @@ RedisReply RedisCluster::Command(const std::string& key, const std::vector<std::
 
 RedisReply RedisCluster::Command(const std::string& key, const std::vector<std::string>& args,
                                  const std::function<void(Lease&)>& then) {
+    const StoreDeadline deadline = StoreDeadline::Within(options_.failoverWait);
     const unsigned slot = Slot(key);
     std::string node = NodeOf(slot);
     bool asking = false;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        auto lease = LeaseNode(node);
-        if (asking) {
-            auto ok = lease.Command({"ASKING"});
-            asking = false;
+    for (int attempt = 0;; ++attempt) {
+        bool redirected = false;
+        {
+            auto lease = LeaseNode(node);
+            if (asking) {
+                auto ok = lease.Command({"ASKING"});
+                asking = false;
+            }
+            auto reply = lease.Command(args);
+            if (reply && IsError(reply.get(), "MOVED")) {
+                node = RedirectTarget(reply.get());
+                RefreshSlots();
+                redirected = true;
+            } else if (reply && IsError(reply.get(), "ASK")) {
+                node = RedirectTarget(reply.get());
+                asking = true;
+                redirected = true;
+            } else if (reply && !IsError(reply.get(), "TRYAGAIN") &&
+                       !IsError(reply.get(), "CLUSTERDOWN")) {
+                if (then) {
+                    then(lease);
+                }
+                return reply;
+            }
         }
-        auto reply = lease.Command(args);
-        if (!reply) {
-            // The node is gone, or its replica is taking over: read the map again.
-            Pause(attempt);
+        if (redirected && attempt < kImmediateRedirections) {
+            continue;
+        }
+        if (!StoreDeadline::Pause(Backoff(attempt))) {
+            break;
+        }
+        if (!redirected) {
+            // The node is gone, its replica is taking over, or the slot is between owners: the
+            // map is read again after the pause.
             RefreshSlots();
             node = NodeOf(slot);
-            continue;
         }
-        if (IsError(reply.get(), "MOVED")) {
-            const std::string target = RedirectTarget(reply.get());
-            RefreshSlots();
-            node = target;
-            continue;
-        }
-        if (IsError(reply.get(), "ASK")) {
-            node = RedirectTarget(reply.get());
-            asking = true;
-            continue;
-        }
-        if (IsError(reply.get(), "TRYAGAIN") || IsError(reply.get(), "CLUSTERDOWN")) {
-            Pause(attempt);
-            RefreshSlots();
-            node = NodeOf(slot);
-            continue;
-        }
-        if (then) {
-            then(lease);
-        }
-        return reply;
     }
     throw std::runtime_error("the Redis cluster does not answer for slot " + std::to_string(slot));
 }

@@ -24,12 +24,18 @@ using RedisReply = std::unique_ptr<redisReply, RedisReplyDeleter>;
 // Talks to a Redis Cluster: finds the node that serves a key's slot from the cluster's slot
 // map, follows MOVED (the slot has a new owner: the map is read again) and ASK (the slot is
 // being moved: the one command goes to the target), and keeps a few connections per node.
+// While a slot has no primary that answers (a replica is taking over a lost one) a command
+// keeps trying, reading the map again between pauses that grow, until the deadline in force
+// (see StoreDeadline); no call to a node outlasts that deadline either.
 class RedisCluster {
   public:
     struct Options {
         // "host:port" of any nodes of the cluster; the rest are learnt from the slot map.
         std::vector<std::string> seeds;
         std::chrono::milliseconds timeout{2000};
+        // How long a command keeps trying when no deadline is in force. A replica takes a lost
+        // primary's place about a node timeout and a second or two after it went.
+        std::chrono::milliseconds failoverWait{6000};
     };
 
     // A connection to one node, lent for a series of commands that must share it (WATCH and
@@ -45,9 +51,13 @@ class RedisCluster {
         const std::string& Node() const { return node_; }
 
       private:
+        friend class RedisCluster;
+
         RedisCluster& cluster_;
         std::string node_;
         redisContext* context_;
+        // The connection's timeout was cut short for a deadline: restored before it goes back.
+        bool clipped_ = false;
     };
 
     explicit RedisCluster(Options options);
@@ -71,7 +81,9 @@ class RedisCluster {
     void RefreshSlots();
 
   private:
-    redisContext* Connect(const std::string& node);
+    // The time a call to a node may take now: the timeout, or less when a deadline is near.
+    std::chrono::milliseconds CallTimeout() const;
+    redisContext* Connect(const std::string& node, std::chrono::milliseconds timeout);
     void GiveBack(const std::string& node, redisContext* context);
     std::string NodeOf(unsigned slot);
 

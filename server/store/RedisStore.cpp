@@ -7,8 +7,8 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
+#include "store/StoreDeadline.h"
 #include "store/TreeRows.h"
 
 namespace truco::server {
@@ -21,7 +21,8 @@ constexpr char kInternalSpace = '\x02';
 // hold no such byte, so members sort as their keys do and a key's member is found by range.
 constexpr char kValueMark = '\0';
 const std::string kIndexKey = "truco:groups";
-constexpr int kAttempts = 60;
+// The health check answers within the load balancer's check timeout, even during a failover.
+constexpr std::chrono::milliseconds kHealthWait{1500};
 
 std::string Member(const std::string& key, const std::string& value) {
     return key + kValueMark + value;
@@ -80,10 +81,10 @@ std::size_t GroupDepth(const std::string& rowKey) {
     return rowKey.compare(0, 6, std::string(1, kJoin) + "Rooms") == 0 ? 3 : 2;
 }
 
-// A slot being moved or a replica taking over holds writes up for a moment: the waits grow so
-// that a few seconds are covered before a write is given up.
-void Pause(int attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10 * (attempt + 1), 100)));
+// A slot being moved or a replica taking over holds writes up for a moment: the waits grow until
+// the deadline in force. False when it comes before the next try.
+bool PauseBeforeRetry(int attempt) {
+    return StoreDeadline::Pause(std::chrono::milliseconds(std::min(10 * (attempt + 1), 100)));
 }
 
 bool IsAsk(const RedisReply& reply) {
@@ -134,7 +135,7 @@ bool ReplicaCopied(RedisCluster::Lease& lease, std::chrono::milliseconds timeout
 
 RedisStore::RedisStore(Options options)
     : options_(std::move(options)),
-      cluster_(RedisCluster::Options{options_.nodes, options_.timeout}) {}
+      cluster_(RedisCluster::Options{options_.nodes, options_.timeout, options_.failoverWait}) {}
 
 std::string RedisStore::GroupOf(const std::string& rowKey) {
     const std::size_t depth = GroupDepth(rowKey);
@@ -204,6 +205,7 @@ void RedisStore::AddBoardChanges(const std::string& group, MapRows::Map& before,
 std::vector<BoardEntry> RedisStore::Leaderboard(const LeaderboardIndex::Board& board,
                                                 std::size_t limit) {
     CheckOpen();
+    const StoreDeadline deadline = StoreDeadline::Within(options_.failoverWait);
     if (limit == 0) {
         return {};
     }
@@ -319,6 +321,7 @@ MapRows::Map RedisStore::LoadRowsUnder(const std::string& rowKey) {
 
 std::optional<std::string> RedisStore::Read(const NodePath& path) {
     CheckOpen();
+    const StoreDeadline deadline = StoreDeadline::Within(options_.failoverWait);
     auto rows = LoadRowsUnder(TreeRows::RowKey(path));
     MapRows table(rows);
     return TreeRows::Read(table, path);
@@ -326,6 +329,7 @@ std::optional<std::string> RedisStore::Read(const NodePath& path) {
 
 std::vector<std::string> RedisStore::ChildKeys(const NodePath& path) {
     CheckOpen();
+    const StoreDeadline deadline = StoreDeadline::Within(options_.failoverWait);
     auto rows = LoadRowsUnder(TreeRows::RowKey(path));
     MapRows table(rows);
     return TreeRows::ChildKeys(table, path);
@@ -333,6 +337,7 @@ std::vector<std::string> RedisStore::ChildKeys(const NodePath& path) {
 
 CommitResult RedisStore::Commit(const WriteBatch& batch) {
     CheckOpen();
+    const StoreDeadline deadline = StoreDeadline::Within(options_.failoverWait);
     std::set<std::string> groups;
     for (const auto& condition : batch.conditions) {
         for (auto& group : GroupsUnder(TreeRows::RowKey(condition.path))) {
@@ -344,11 +349,13 @@ CommitResult RedisStore::Commit(const WriteBatch& batch) {
             groups.insert(std::move(group));
         }
     }
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    for (int attempt = 0;; ++attempt) {
         if (auto result = TryCommit(batch, groups)) {
             return *result;
         }
-        Pause(attempt);
+        if (!PauseBeforeRetry(attempt)) {
+            break;
+        }
     }
     throw std::runtime_error("a write kept meeting other writes or a moving slot");
 }
@@ -473,6 +480,7 @@ bool RedisStore::Healthy() {
         return false;
     }
     try {
+        const StoreDeadline deadline = StoreDeadline::Within(kHealthWait);
         auto reply = cluster_.Command(kIndexKey, {"PING"});
         return IsOk(reply);
     } catch (const std::exception&) {

@@ -35,6 +35,9 @@ class RedisStore final : public Store {
         // primary; costs a round trip from the primary to its replica on every write.
         bool waitForReplica = true;
         std::chrono::milliseconds replicaTimeout{1000};
+        // How long a call waits out a failover or a moving slot before it fails, unless the
+        // deadline of the request it serves (see StoreDeadline) comes first.
+        std::chrono::milliseconds failoverWait{6000};
     };
 
     explicit RedisStore(Options options);

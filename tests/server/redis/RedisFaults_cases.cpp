@@ -21,6 +21,7 @@
 
 #include "store/RedisCluster.h"
 #include "store/RedisStore.h"
+#include "store/StoreDeadline.h"
 #include "store/TreeRows.h"
 
 namespace truco::server {
@@ -327,6 +328,118 @@ TEST(RedisFaultTest, AcknowledgedWritesSurviveTheLossOfAPrimary) {
         writer.join();
     }
     ExpectAllThere(store, acknowledged);
+}
+
+// Readers of the rooms of one primary, and of the rooms list, while that primary is killed. With
+// the deployment's two-second node timeout its replica takes over after a few seconds: the reads
+// of its rooms wait the failover out instead of failing, and read what was written before.
+TEST(RedisFaultTest, ReadsOfAShardWaitOutTheFailoverOfItsPrimary) {
+    auto& cluster = RedisTestCluster::Shared();
+    RedisStore store(RedisStore::Options{cluster.Nodes()});
+    RedisClusterAdmin admin(cluster.Nodes());
+    struct NodeTimeout {
+        RedisTestCluster& cluster;
+        ~NodeTimeout() { cluster.SetNodeTimeout(1000ms); }
+    } restore{cluster};
+    cluster.SetNodeTimeout(2000ms);
+
+    // Rooms of a kind of their own, so that their list holds only them.
+    const NodePath kind{{"RoomsTruco08082021", "Failover"}, false};
+    const std::string owner = admin.OwnerOf(SlotOf(kind.Child("failover-0")));
+    std::vector<NodePath> rooms;
+    for (int n = 0; rooms.size() < 4; ++n) {
+        const NodePath room = kind.Child("failover-" + std::to_string(n));
+        if (admin.OwnerOf(SlotOf(room)) == owner) {
+            rooms.push_back(room);
+            Write(store, room.Child("InfoRoom"), room.keys[2]);
+        }
+    }
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::mutex errorsMutex;
+    std::vector<std::string> errors;
+    std::vector<std::thread> readers;
+    for (std::size_t r = 0; r <= rooms.size(); ++r) {
+        readers.emplace_back([&, r] {
+            while (!stop) {
+                try {
+                    if (r == rooms.size()) {
+                        if (store.ChildKeys(kind).size() != rooms.size()) {
+                            throw std::runtime_error("the list lost rooms");
+                        }
+                    } else if (store.Read(rooms[r].Child("InfoRoom")) !=
+                               "\"" + rooms[r].keys[2] + "\"") {
+                        throw std::runtime_error(rooms[r].Text() + " read back wrong");
+                    }
+                    ++reads;
+                } catch (const std::exception& e) {
+                    std::lock_guard lock(errorsMutex);
+                    errors.push_back(e.what());
+                }
+                std::this_thread::sleep_for(2ms);
+            }
+        });
+    }
+    auto waitForReads = [&](int count) {
+        const int target = reads + count;
+        for (auto until = std::chrono::steady_clock::now() + 20s;
+             reads < target && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(1ms);
+        }
+        return reads >= target;
+    };
+    EXPECT_TRUE(waitForReads(20));
+    for (int round = 0; round < Rounds(); ++round) {
+        const std::string victim = admin.OwnerOf(SlotOf(rooms.front()));
+        cluster.Kill(cluster.IndexOf(victim));
+        for (auto until = std::chrono::steady_clock::now() + 20s;
+             std::chrono::steady_clock::now() < until;) {
+            const std::string now = admin.OwnerOf(SlotOf(rooms.front()));
+            if (!now.empty() && now != victim) {
+                break;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_NE(admin.OwnerOf(SlotOf(rooms.front())), victim)
+            << "no replica took the lost primary's place";
+        EXPECT_TRUE(waitForReads(20)) << "the reads did not carry on";
+        cluster.Revive(cluster.IndexOf(victim));
+        cluster.WaitUntilWhole();
+    }
+    stop = true;
+    for (auto& reader : readers) {
+        reader.join();
+    }
+    EXPECT_TRUE(errors.empty()) << errors.size() << " reads failed, the first: " << errors.front();
+}
+
+// A request's deadline holds on a primary that takes the command and never answers (frozen): the
+// read gives up when the deadline comes, not after the connection's own timeout.
+TEST(RedisFaultTest, AReadOfAFrozenPrimaryEndsByTheRequestsDeadline) {
+    auto& cluster = RedisTestCluster::Shared();
+    RedisStore store(RedisStore::Options{cluster.Nodes()});
+    RedisClusterAdmin admin(cluster.Nodes());
+    const NodePath room = Room("frozen-primary");
+    Write(store, room.Child("InfoRoom"), "record");
+    const std::size_t primary = cluster.IndexOf(admin.OwnerOf(SlotOf(room)));
+
+    cluster.Freeze(primary);
+    const auto start = StoreDeadline::Clock::now();
+    bool failed = false;
+    try {
+        const StoreDeadline deadline(start + 300ms);
+        store.Read(room.Child("InfoRoom"));
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    const auto took = StoreDeadline::Clock::now() - start;
+    cluster.Thaw(primary);
+    cluster.WaitUntilWhole();
+    EXPECT_TRUE(failed);
+    // The connection's timeout is two seconds.
+    EXPECT_LT(took, 1500ms);
+    EXPECT_EQ(store.Read(room.Child("InfoRoom")), "\"record\"");
 }
 
 }  // namespace

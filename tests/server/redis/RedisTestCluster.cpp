@@ -204,6 +204,16 @@ void RedisTestCluster::WaitUntilWhole() {
     throw std::runtime_error("the test cluster did not come up");
 }
 
+void RedisTestCluster::SetNodeTimeout(std::chrono::milliseconds timeout) {
+    for (std::size_t i = 0; i < ports_.size(); ++i) {
+        if (pids_[i] != 0) {
+            Run({"redis-cli", "-p", std::to_string(ports_[i]), "config", "set",
+                 "cluster-node-timeout", std::to_string(timeout.count())},
+                folder_ / "config.log");
+        }
+    }
+}
+
 RedisTestCluster::~RedisTestCluster() {
     Stop();
 }

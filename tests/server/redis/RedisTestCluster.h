@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ class RedisTestCluster {
     void Thaw(std::size_t index);
     // Waits until every node sees the cluster whole and every replica has its first copy.
     void WaitUntilWhole();
+    // How long the live nodes wait for a silent node before its replica takes over; the nodes
+    // start with one second, the deployment runs two.
+    void SetNodeTimeout(std::chrono::milliseconds timeout);
 
   private:
     void StartNode(std::size_t index);
