@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "profile/DataUser.h"
+#include "profile/User.h"
 #include "view/UIView.h"
 
 namespace truco {
@@ -44,7 +44,7 @@ void CommandLineRoom::AfterFrame(engine::Engine& engine) {
         case UIView::SCENE_LOBBY:
             if (FirebaseGame* session = view->OnlineSession()) {
                 if (!_seating) {
-                    _seating.emplace(*session, _choice, DataUser::Load());
+                    _seating.emplace(*session, _choice, view->DeviceProfile());
                 }
                 _seating->Ask();
             }

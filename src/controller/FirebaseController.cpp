@@ -43,6 +43,7 @@ void FirebaseController::Start() {
         this);
     if (UIView* view = View()) {
         view->SetOnlineSession(Db.get());
+        view->SetDeviceProfile(_services.LoadProfile);
     }
 }
 
@@ -54,6 +55,7 @@ void FirebaseController::OnDestroy() {
     GetEngine().RemoveSceneLoadedListener(_sceneListener);
     if (UIView* view = View(); view != nullptr && view->OnlineSession() == Db.get()) {
         view->SetOnlineSession(nullptr);
+        view->SetDeviceProfile({});
     }
     Db.reset();
     if (instance == this) {
@@ -104,6 +106,7 @@ void FirebaseController::FixedUpdate(float /*fixedStep*/) {
     }
     if (view->OnlineSession() != Db.get()) {
         view->SetOnlineSession(Db.get());
+        view->SetDeviceProfile(_services.LoadProfile);
     }
     switch (view->CurrentScene) {
         case UIView::SCENE_MAIN_MENU:

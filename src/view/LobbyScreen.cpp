@@ -10,7 +10,6 @@
 #include "online/FirebaseGame.h"
 #include "online/Room.h"
 #include "online/UtcDateText.h"
-#include "profile/DataUser.h"
 #include "profile/TextLength.h"
 #include "profile/User.h"
 #include "text/Translate.h"
@@ -197,7 +196,7 @@ void LobbyScreen::UpdatePrepareMultiplayerScene() {
     Find("textQuestionCreatePublicRoom").SetText(Translate::QuestionCreatePublicRoom());
     Find("textCostPublicRoom").SetText(Coins(View().CostPublicRoom()));
 
-    const User user = DataUser::Load();
+    const User user = View().DeviceProfile();
     Find("textGems").SetText(Coins(user.Gems()));
     Find("textBlueCoins").SetText(Coins(user.CoinsBlue()));
     Find("textGoldCoins").SetText(Coins(user.CoinsGold()));
@@ -267,7 +266,7 @@ void LobbyScreen::BtnConfirmBoxCreatePrivateRoom() {
     PlayClick();
     const std::string name = RoomKeyOf(Find("InputFieldRoomCreate").InputField()->Text());
     const std::string password = Find("InputFieldPasswordCreate").InputField()->Text();
-    const User user = DataUser::Load();
+    const User user = View().DeviceProfile();
     if (user.CoinsBlue() < View().CostPrivateRoom()) {
         RefuseInBox("textBoxCreateRoom", Translate::NotBlueCoinsEnough());
         return;
@@ -321,7 +320,7 @@ void LobbyScreen::BtnConfirmBoxJoinPrivateRoom() {
     }
     _typedRoom = name;
     _typedPassword = password;
-    session->JoinPrivateRoom(name, password, DataUser::Load());
+    session->JoinPrivateRoom(name, password, View().DeviceProfile());
     StartEntering();
     HideBox(BOX_JOIN_PRIVATE);
 }
@@ -334,7 +333,7 @@ void LobbyScreen::BtnShowBoxCreatePublicRoom() {
 
 void LobbyScreen::BtnConfirmBoxCreatePublicRoom() {
     PlayClick();
-    const User user = DataUser::Load();
+    const User user = View().DeviceProfile();
     FirebaseGame* session = Session();
     if (user.CoinsBlue() <= 0) {
         RefuseInBox("textBoxCreatePublicRoom", Translate::NotBlueCoinsEnough());
@@ -359,7 +358,7 @@ void LobbyScreen::BtnShowBoxJoinPublicRoom(const std::string& nameRoom) {
 
 void LobbyScreen::BtnConfirmBoxJoinPublicRoom() {
     PlayClick();
-    const User user = DataUser::Load();
+    const User user = View().DeviceProfile();
     FirebaseGame* session = Session();
     if (user.CoinsBlue() <= 0) {
         RefuseInBox("textBoxJoinPublicRoom", Translate::NotBlueCoinsEnough());

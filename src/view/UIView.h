@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ class LoginScreen;
 class MainMenuScreen;
 class Screen;
 class ScreenOperations;
+class User;
 
 // The presentation single instance and the facade of the screens: it owns one object of each
 // screen class (MainMenuScreen, ConfigurationScreen, the table, ...), fills the screen of every
@@ -155,6 +157,11 @@ class UIView : public engine::Behaviour {
     // it hands it over when it starts and takes it back when it goes. Nullptr while offline.
     FirebaseGame* OnlineSession() const { return _onlineSession; }
     void SetOnlineSession(FirebaseGame* session) { _onlineSession = session; }
+    // The profile of the person at this device, whose name and coins the lobby's rooms take:
+    // the one the online supervisor charges the match to, which a process running several
+    // devices gives each of them; the profile file when none is given.
+    User DeviceProfile() const;
+    void SetDeviceProfile(std::function<User()> source) { _deviceProfile = std::move(source); }
     // The room and seat of the online match about to start, for the match scene.
     std::optional<Room> RoomMultiplayer;
     // A sign-in asked for from the leaderboards' prompt of the main menu is under way.
@@ -307,6 +314,7 @@ class UIView : public engine::Behaviour {
     LobbyScreen* _lobby = nullptr;
     LoginScreen* _login = nullptr;
     FirebaseGame* _onlineSession = nullptr;
+    std::function<User()> _deviceProfile;
     std::vector<UserFirebase> _leaderboardUsers;
     std::unique_ptr<ScreenOperations> _operations;
 

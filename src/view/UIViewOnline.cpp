@@ -1,5 +1,7 @@
 // What the online supervisor asks of the screens: the sign-in's outcome, the lobby's list, room
 // and message line, and the hand-over of the room to the match scene.
+#include "profile/DataUser.h"
+#include "profile/User.h"
 #include "view/LeaderboardsScreen.h"
 #include "view/LobbyScreen.h"
 #include "view/LoginScreen.h"
@@ -7,6 +9,10 @@
 #include "view/UIView.h"
 
 namespace truco {
+
+User UIView::DeviceProfile() const {
+    return _deviceProfile ? _deviceProfile() : DataUser::Load();
+}
 
 void UIView::UpdateStatusUser(const std::string& message, bool status) {
     _login->UpdateStatusUser(message, status);

@@ -103,6 +103,39 @@ TEST_F(Lobby, ACapitalisedNameIsLookedUpInLowerCaseWhenJoining) {
     EXPECT_TRUE(ana.Shown("imgShare"));
 }
 
+// Two devices in one process, each with a profile of its own that differs from the profile file
+// (a name nobody saved, coins the file has not): each takes its seat under its own name, and the
+// file's owner, who has no coins for a room, is nowhere.
+TEST_F(Lobby, EachDeviceTakesItsSeatUnderItsOwnProfile) {
+    truco::DataUser::Save(Person("Caio", 0));
+    Device& ana = AddDevice(Person("Ana", 5));
+    Device& bia = AddDevice(Person("Bia", 0));
+    for (Device* device : {&ana, &bia}) {
+        device->engine.LoadScene(UIView::SCENE_LOBBY);
+    }
+    Frame();
+    EXPECT_EQ(ana.TextOf("textBlueCoins"), "x 5");
+    ana.Click("btnCreatePrivateRoom");
+    ana.Type("InputFieldRoomCreate", "mesa");
+    ana.Type("InputFieldPasswordCreate", "segredo");
+    ana.Click("btnConfirmCreatePrivateRoom");
+    Frames(0.5);
+    ASSERT_TRUE(ana.Db().CreatedRoom) << ana.TextOf("textBoxCreateRoom");
+    bia.Click("btnJoinPrivateRoom");
+    bia.Type("InputFieldRoomJoin", "mesa");
+    bia.Type("InputFieldPasswordJoin", "segredo");
+    bia.Click("btnConfirmJoinPrivateRoom");
+    Frames(1.5);
+    ASSERT_TRUE(bia.Db().CreatedRoom) << bia.TextOf("textMessage");
+    const auto stored = network.RoomAt(Room::TYPE_PRIVATE, "mesa");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->Players, (std::vector<std::string>{"Ana", "Bia"}));
+    for (Device* device : {&ana, &bia}) {
+        EXPECT_EQ(device->TextOf("textPlayer0"), "1: Ana");
+        EXPECT_EQ(device->TextOf("textPlayer1"), "2: Bia");
+    }
+}
+
 TEST_F(Lobby, AJoinWithAWrongPasswordSaysSoInTheMessageLine) {
     Device& ana = InLobby(5);
     ana.Db().CreateRoom(Room("mesa", "Segredo", Room::TYPE_PRIVATE, truco::DataUser::Load()), 3);
