@@ -19,9 +19,13 @@
 #include "server/redis/RedisClusterAdmin.h"
 #include "server/redis/RedisTestCluster.h"
 
+#include "ServerConfig.h"
+#include "auth/TokenSigner.h"
+#include "http/Metrics.h"
+#include "http/RequestHandler.h"
+#include "rules/AccessRules.h"
 #include "store/RedisCluster.h"
 #include "store/RedisStore.h"
-#include "store/StoreDeadline.h"
 #include "store/TreeRows.h"
 
 namespace truco::server {
@@ -415,8 +419,9 @@ TEST(RedisFaultTest, ReadsOfAShardWaitOutTheFailoverOfItsPrimary) {
 }
 
 // A request's deadline holds on a primary that takes the command and never answers (frozen): the
-// read gives up when the deadline comes, not after the connection's own timeout.
-TEST(RedisFaultTest, AReadOfAFrozenPrimaryEndsByTheRequestsDeadline) {
+// server gives the request up (a failure it answers 500) when its deadline comes, not after the
+// connection's own timeout of two seconds.
+TEST(RedisFaultTest, ARequestForARoomOnAFrozenPrimaryEndsByItsDeadline) {
     auto& cluster = RedisTestCluster::Shared();
     RedisStore store(RedisStore::Options{cluster.Nodes()});
     RedisClusterAdmin admin(cluster.Nodes());
@@ -424,22 +429,40 @@ TEST(RedisFaultTest, AReadOfAFrozenPrimaryEndsByTheRequestsDeadline) {
     Write(store, room.Child("InfoRoom"), "record");
     const std::size_t primary = cluster.IndexOf(admin.OwnerOf(SlotOf(room)));
 
+    ServerConfig config;
+    config.storeDeadline = 300ms;
+    const TokenSigner signer(std::string(32, 'k'));
+    const AccessRules rules =
+        AccessRules::Load(std::string(TRUCO_RESOURCES_DIR) + "/server/rules.json");
+    Metrics metrics;
+    RequestHandler handler(config, store, rules, signer, metrics);
+    RequestHandler::Request request{boost::beast::http::verb::get,
+                                    "/" + room.Child("InfoRoom").Text() + ".json", 11};
+    request.set(boost::beast::http::field::authorization,
+                "Bearer " + signer.Sign("player", std::chrono::system_clock::now() + 1h));
+    auto answer = [&] {
+        Metrics::Route route{};
+        return handler.Handle(
+            request, "127.0.0.1",
+            RequestHandler::Now{std::chrono::system_clock::now(), std::chrono::steady_clock::now()},
+            route);
+    };
+    ASSERT_EQ(answer().body(), "\"record\"");
+
     cluster.Freeze(primary);
-    const auto start = StoreDeadline::Clock::now();
+    const auto start = std::chrono::steady_clock::now();
     bool failed = false;
     try {
-        const StoreDeadline deadline(start + 300ms);
-        store.Read(room.Child("InfoRoom"));
+        answer();
     } catch (const std::exception&) {
         failed = true;
     }
-    const auto took = StoreDeadline::Clock::now() - start;
+    const auto took = std::chrono::steady_clock::now() - start;
     cluster.Thaw(primary);
     cluster.WaitUntilWhole();
     EXPECT_TRUE(failed);
-    // The connection's timeout is two seconds.
     EXPECT_LT(took, 1500ms);
-    EXPECT_EQ(store.Read(room.Child("InfoRoom")), "\"record\"");
+    EXPECT_EQ(answer().body(), "\"record\"");
 }
 
 }  // namespace
