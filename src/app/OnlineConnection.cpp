@@ -46,11 +46,21 @@ struct OnlineConnection::Clients {
     std::shared_ptr<HttpRealtimeDatabase> database;
 };
 
-OnlineConnection::OnlineConnection(std::string serverUrl, std::filesystem::path userFile)
+OnlineConnection::OnlineConnection(std::string serverUrl, std::filesystem::path userFile,
+                                   Watching watching)
     : _serverUrl(std::move(serverUrl)),
       _watch(std::make_shared<Watch>()),
       _clients(std::make_shared<Clients>()) {
     _clients->userFile = std::move(userFile);
+    if (watching == Watching::Now) {
+        StartWatching();
+    }
+}
+
+void OnlineConnection::StartWatching() {
+    if (_watch->thread.joinable()) {
+        return;
+    }
     _watch->thread =
         std::thread([watch = _watch.get(), url = _serverUrl + HEALTH_PATH] { watch->Run(url); });
 }
@@ -61,7 +71,9 @@ OnlineConnection::~OnlineConnection() {
         _watch->stop = true;
     }
     _watch->wake.notify_all();
-    _watch->thread.join();
+    if (_watch->thread.joinable()) {
+        _watch->thread.join();
+    }
 }
 
 bool OnlineConnection::Reachable() const {

@@ -16,6 +16,7 @@
 #include "art/ArtLibrary.h"
 #include "art/SpritePath.h"
 #include "engine/Engine.h"
+#include "engine/StartupTrace.h"
 #include "profile/CustomDeck.h"
 #include "profile/DataUser.h"
 
@@ -60,7 +61,9 @@ struct StartupArt::Drawn {
             if (picture) {
                 pictures.emplace(path, std::move(*picture));
             }
-            firstScreen.erase(path);
+            if (firstScreen.erase(path) != 0) {
+                engine::StartupTrace::Mark("drawn " + path);
+            }
             inHand.reset();
             changed.notify_all();
         }

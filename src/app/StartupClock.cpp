@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/DebugLog.h"
+#include "engine/StartupTrace.h"
 
 namespace truco {
 
@@ -57,6 +58,7 @@ std::string Format(double ms) {
 }  // namespace
 
 void StartupClock::MarkMain() {
+    engine::StartupTrace::Mark("main()");
     mainClock = std::chrono::steady_clock::now();
     mainAt = MillisecondsSinceProcessStart();
 }

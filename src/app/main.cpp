@@ -34,6 +34,7 @@
 #include "engine/InputFieldPart.h"
 #include "engine/PngEncoder.h"
 #include "engine/SettingsStore.h"
+#include "engine/StartupTrace.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
 #include "platform/database/DbServerAddress.h"
@@ -279,7 +280,8 @@ int RunHeadless(engine::Engine& engine, truco::SoundPreloader& sounds, const Opt
     return 0;
 }
 
-int RunWindow(engine::Engine& engine, truco::SoundPreloader& sounds, const Options& options,
+int RunWindow(engine::Engine& engine, truco::SoundPreloader& sounds,
+              truco::OnlineConnection& online, const Options& options,
               truco::CommandLineRoom* room) {
     engine::SdlOptions window;
     window.width = options.Width;
@@ -288,14 +290,17 @@ int RunWindow(engine::Engine& engine, truco::SoundPreloader& sounds, const Optio
     truco::StartupArt art(
         [](std::string_view path) { return truco::art::ArtLibrary::Generate(path); });
     art.Begin(engine);
+    engine::StartupTrace::Mark("first screen's art started");
     engine::SdlBackend screen(engine, window);
     art.AwaitFirstScreen();
+    engine::StartupTrace::Mark("first screen's art ready");
     Script script(options);
     auto last = std::chrono::steady_clock::now();
     screen.Run(options.Frames > 0 ? options.Frames : 0, [&](std::uint64_t frame) {
         truco::StartupClock::LogFirstFrame();
         if (frame == 1) {
             art.DrawLater(truco::StartupArt::PicturesOfTheDeckInUse());
+            online.StartWatching();
         }
         sounds.AfterFrame(engine);
         auto now = std::chrono::steady_clock::now();
@@ -357,7 +362,9 @@ int main(int argc, char** argv) {
         services.CacheDir = paths.CacheDir();
         services.Share = &share;
         services.Version = engine::AppPaths::Version();
-        truco::OnlineConnection online(server.Url, paths.DataDir() / ONLINE_USER_FILE);
+        truco::OnlineConnection online(server.Url, paths.DataDir() / ONLINE_USER_FILE,
+                                       options.Headless ? truco::OnlineConnection::Watching::Now
+                                                        : truco::OnlineConnection::Watching::Later);
         const bool create = !options.CreateRoom.empty();
         const truco::RoomSeating::Choice choice{create ? options.CreateRoom : options.JoinRoom,
                                                 options.RoomPassword, create};
@@ -372,13 +379,14 @@ int main(int argc, char** argv) {
         onlineServices.Autoplay = options.Autoplay;
         truco::AppWiring::Wire(engine, services, onlineServices);
         engine.LoadScene(truco::UIView::SCENE_MAIN_MENU);
+        engine::StartupTrace::Mark("main menu loaded");
         std::optional<truco::CommandLineRoom> room;
         if (options.Autoplay || !choice.RoomName.empty()) {
             room.emplace(choice, options.Autoplay);
         }
         truco::CommandLineRoom* seat = room ? &*room : nullptr;
         int code = options.Headless ? RunHeadless(engine, sounds, options, seat)
-                                    : RunWindow(engine, sounds, options, seat);
+                                    : RunWindow(engine, sounds, online, options, seat);
         truco::AppWiring::Unwire();
         return code;
     } catch (const std::exception& e) {

@@ -81,6 +81,23 @@ TEST_F(OnlineConnectionTest, ConnectsWhileTheServerAnswersAndSeesItGo) {
     EXPECT_FALSE(late.Started);
 }
 
+// A window's connection takes no look before it is told to: until then the server counts as
+// unreachable, however long it has been answering, and the session does not start.
+TEST_F(OnlineConnectionTest, AConnectionThatWatchesLaterLooksOnlyOnceStarted) {
+    truco::TrucoDbServer server;
+    truco::OnlineConnection connection(server.BaseUrl(), folder / "online-user.json",
+                                       truco::OnlineConnection::Watching::Later);
+    truco::OnlineServices services = connection.Services();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(connection.Reachable());
+    EXPECT_FALSE(services.Connector(server.BaseUrl()).has_value());
+
+    connection.StartWatching();
+    connection.StartWatching();
+    ASSERT_TRUE(Eventually([&] { return connection.Reachable(); }));
+    EXPECT_TRUE(services.Connector(server.BaseUrl()).has_value());
+}
+
 TEST_F(OnlineConnectionTest, NoServerIsNeverReachable) {
     // A port nothing listens on: no look ever succeeds, and the session never starts.
     truco::OnlineConnection connection("http://127.0.0.1:1", folder / "online-user.json");

@@ -14,6 +14,7 @@
 
 #include "engine/DebugLog.h"
 #include "engine/FontLibrary.h"
+#include "engine/StartupTrace.h"
 #include "engine/TextLayout.h"
 #include "engine/headless/FreeTypeFont.h"
 
@@ -55,6 +56,11 @@ struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_AudioDeviceID audio = 0;
+    // One white pixel: rectangles are drawn as this texture tinted, so that every frame draws
+    // with the one pipeline of textured quads. A GL driver that compiles its pipelines on first
+    // use (a software one does, for tens of milliseconds) then compiles one fewer before the
+    // first frame can be shown.
+    SDL_Texture* white = nullptr;
     Uint32 wakeEvent = 0;
     bool textInput = false;
     bool quit = false;
@@ -86,6 +92,9 @@ struct SdlBackend::Impl {
         }
         for (auto& [key, t] : texts) {
             SDL_DestroyTexture(t.texture);
+        }
+        if (white != nullptr) {
+            SDL_DestroyTexture(white);
         }
         {
             std::lock_guard lock(FontLibrary::Lock());
@@ -240,6 +249,7 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
     }
+    StartupTrace::Mark("SDL started");
     // Without a display SDL may fall back on a driver that draws nowhere: the game would run
     // on unseen. Only an explicit request (SDL_VIDEODRIVER) may choose such a driver.
     const std::string driver =
@@ -264,6 +274,7 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
     if (impl_->window == nullptr) {
         throw std::runtime_error(std::string("SDL cannot open a window: ") + SDL_GetError());
     }
+    StartupTrace::Mark("window created");
     // Below this the table's texts and buttons no longer fit.
     SDL_SetWindowMinimumSize(impl_->window, SdlOptions::MIN_WIDTH, SdlOptions::MIN_HEIGHT);
     if (!options_.software) {
@@ -276,11 +287,18 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
     if (impl_->renderer == nullptr) {
         throw std::runtime_error(std::string("SDL cannot render: ") + SDL_GetError());
     }
+    StartupTrace::Mark("renderer created");
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) {
         rendererName_ = info.name;
     }
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+    impl_->white =
+        SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (impl_->white != nullptr) {
+        const Uint32 pixel = 0xffffffff;
+        SDL_UpdateTexture(impl_->white, nullptr, &pixel, 4);
+    }
 
     // The sound device opens after the first frame is shown: starting the audio system can take
     // tens of milliseconds, and until then the mixer keeps the voices' time as it does headless.
@@ -561,6 +579,9 @@ void SdlBackend::Release(float px, float py) {
 
 void SdlBackend::Draw() {
     const std::vector<DrawCommand>& commands = engine_.BuildFrame();
+    if (drawn_ == 0) {
+        StartupTrace::Mark("first frame built");
+    }
     std::uint64_t fingerprint = Fingerprint(commands);
     bool changed = fingerprint != impl_->lastFingerprint || impl_->dirty;
     impl_->changedLastFrame = fingerprint != impl_->lastFingerprint;
@@ -570,7 +591,18 @@ void SdlBackend::Draw() {
         return;
     }
     Paint(commands);
+    if (drawn_ == 0) {
+        StartupTrace::Mark("first frame painted");
+        if (StartupTrace::Enabled()) {
+            // Apart from the present, so that the trace shows what the driver takes for it.
+            SDL_RenderFlush(impl_->renderer);
+            StartupTrace::Mark("first frame sent to the driver");
+        }
+    }
     SDL_RenderPresent(impl_->renderer);
+    if (drawn_ == 0) {
+        StartupTrace::Mark("first frame presented");
+    }
     ++drawn_;
     if (drawn_ % 600 == 0) {
         impl_->TrimTexts();
@@ -599,6 +631,14 @@ void SdlBackend::Paint(const std::vector<DrawCommand>& commands) {
         SDL_FRect dst{cmd.rect.x, cmd.rect.y, cmd.rect.w, cmd.rect.h};
         switch (cmd.kind) {
             case DrawCommand::Kind::Rect:
+                if (impl_->white != nullptr) {
+                    SDL_SetTextureColorMod(impl_->white, Byte(c.r), Byte(c.g), Byte(c.b));
+                    SDL_SetTextureAlphaMod(impl_->white, Byte(c.a));
+                    SDL_SetTextureBlendMode(impl_->white,
+                                            cmd.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+                    SDL_RenderCopyF(r, impl_->white, nullptr, &dst);
+                    break;
+                }
                 SDL_SetRenderDrawBlendMode(r,
                                            cmd.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(r, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
