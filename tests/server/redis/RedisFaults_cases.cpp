@@ -59,6 +59,16 @@ int Rounds() {
     return rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : 1;
 }
 
+// Waits up to 20 s for a counter of the test's threads to go up by count.
+bool WaitForMore(const std::atomic<int>& counter, int count) {
+    const int target = counter + count;
+    for (auto until = std::chrono::steady_clock::now() + 20s;
+         counter < target && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(1ms);
+    }
+    return counter >= target;
+}
+
 void Write(RedisStore& store, const NodePath& path, const nlohmann::json& value) {
     WriteBatch batch;
     batch.writes.push_back({path, value});
@@ -294,15 +304,7 @@ TEST(RedisFaultTest, AcknowledgedWritesSurviveTheLossOfAPrimary) {
             }
         });
     }
-    auto waitForWrites = [&](int count) {
-        const int target = writes + count;
-        for (auto until = std::chrono::steady_clock::now() + 20s;
-             writes < target && std::chrono::steady_clock::now() < until;) {
-            std::this_thread::sleep_for(1ms);
-        }
-        return writes >= target;
-    };
-    EXPECT_TRUE(waitForWrites(100));
+    EXPECT_TRUE(WaitForMore(writes, 100));
     for (int round = 0; round < Rounds(); ++round) {
         // The list's primary first; in longer runs, by turns, the primary of a room elsewhere.
         const std::string listOwner = admin.OwnerOf(indexSlot);
@@ -325,7 +327,7 @@ TEST(RedisFaultTest, AcknowledgedWritesSurviveTheLossOfAPrimary) {
         EXPECT_NE(admin.OwnerOf(slot), victim) << "no replica took the lost primary's place";
         cluster.Revive(cluster.IndexOf(victim));
         cluster.WaitUntilWhole();
-        EXPECT_TRUE(waitForWrites(100)) << "the writes did not carry on";
+        EXPECT_TRUE(WaitForMore(writes, 100)) << "the writes did not carry on";
     }
     stop = true;
     for (auto& writer : writers) {
@@ -385,15 +387,7 @@ TEST(RedisFaultTest, ReadsOfAShardWaitOutTheFailoverOfItsPrimary) {
             }
         });
     }
-    auto waitForReads = [&](int count) {
-        const int target = reads + count;
-        for (auto until = std::chrono::steady_clock::now() + 20s;
-             reads < target && std::chrono::steady_clock::now() < until;) {
-            std::this_thread::sleep_for(1ms);
-        }
-        return reads >= target;
-    };
-    EXPECT_TRUE(waitForReads(20));
+    EXPECT_TRUE(WaitForMore(reads, 20));
     for (int round = 0; round < Rounds(); ++round) {
         const std::string victim = admin.OwnerOf(SlotOf(rooms.front()));
         cluster.Kill(cluster.IndexOf(victim));
@@ -407,7 +401,7 @@ TEST(RedisFaultTest, ReadsOfAShardWaitOutTheFailoverOfItsPrimary) {
         }
         EXPECT_NE(admin.OwnerOf(SlotOf(rooms.front())), victim)
             << "no replica took the lost primary's place";
-        EXPECT_TRUE(waitForReads(20)) << "the reads did not carry on";
+        EXPECT_TRUE(WaitForMore(reads, 20)) << "the reads did not carry on";
         cluster.Revive(cluster.IndexOf(victim));
         cluster.WaitUntilWhole();
     }
