@@ -6,6 +6,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/StartupTrace.h"
 
 namespace truco {
 
@@ -21,6 +22,7 @@ void SoundPreloader::Render() {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     _music = sound::SoundLibrary::MenuMusic();
     _musicReady.store(true, std::memory_order_release);
+    engine::StartupTrace::Mark("menu music made");
     for (int i = 0; i < sound::SoundLibrary::kClipCount; ++i) {
         if (_stop.load(std::memory_order_relaxed)) {
             return;
@@ -28,6 +30,7 @@ void SoundPreloader::Render() {
         _clips[static_cast<std::size_t>(i)] = sound::SoundLibrary::Clip(i);
         _clipReady[static_cast<std::size_t>(i)].store(true, std::memory_order_release);
     }
+    engine::StartupTrace::Mark("sound effects made");
 }
 
 std::optional<engine::AudioClip> SoundPreloader::Clip(int index) {

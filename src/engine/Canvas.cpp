@@ -67,7 +67,7 @@ Vec2 Canvas::ToDesign(float px, float py) const {
     return {px / scale_, (static_cast<float>(height_) - py) / scale_};
 }
 
-void Canvas::Build(const std::vector<GameObject*>& roots, Sprites& sprites,
+void Canvas::Build(const std::vector<GameObject*>& roots, Sprites* sprites,
                    GameObject* openDropdown, const CanvasMarks& marks) {
     marks_ = marks;
     focusEmitted_ = false;
@@ -84,7 +84,7 @@ void Canvas::Build(const std::vector<GameObject*>& roots, Sprites& sprites,
 }
 
 void Canvas::LayoutNode(GameObject& o, const RectF& parentRect, const Affine& parent, Vec2 shift,
-                        const RectF* clip, Sprites& sprites) {
+                        const RectF* clip, Sprites* sprites) {
     if (o.IsDestroyed()) {
         return;
     }
@@ -274,7 +274,7 @@ void Canvas::Arrange(GameObject& o, const RectF& rect) {
     }
 }
 
-void Canvas::Emit(GameObject& o, const Affine& a, const RectF* clip, Sprites& sprites) {
+void Canvas::Emit(GameObject& o, const Affine& a, const RectF* clip, Sprites* sprites) {
     RectF screen = ToScreen(o.worldRect_);
     RectF visibleArea = clip != nullptr
                             ? *clip
@@ -301,9 +301,9 @@ void Canvas::Emit(GameObject& o, const Affine& a, const RectF* clip, Sprites& sp
             cmd.rotation = std::isfinite(o.rect.rotation) ? o.rect.rotation : 0;
             cmd.flipX = o.flipX_;
             cmd.flipY = o.flipY_;
-            if (!image->sprite.empty()) {
+            if (!image->sprite.empty() && sprites != nullptr) {
                 if (image->cachedPath != image->sprite) {
-                    image->cached = sprites.Get(image->sprite);
+                    image->cached = sprites->Get(image->sprite);
                     image->cachedPath = image->sprite;
                 }
                 cmd.sprite = image->cached;

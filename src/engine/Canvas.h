@@ -48,8 +48,9 @@ class Canvas {
     Vec2 RootSize() const { return {width_ / scale_, height_ / scale_}; }
 
     // Lays out and draws the given roots in order; the open drop-down list is drawn last, the
-    // keyboard's ring after it.
-    void Build(const std::vector<GameObject*>& roots, Sprites& sprites, GameObject* openDropdown,
+    // keyboard's ring after it. Without sprites no picture is asked for: each image is drawn as
+    // its tinted rectangle, and keeps the picture it had.
+    void Build(const std::vector<GameObject*>& roots, Sprites* sprites, GameObject* openDropdown,
                const CanvasMarks& marks = {});
     const std::vector<DrawCommand>& Commands() const { return commands_; }
 
@@ -83,8 +84,8 @@ class Canvas {
         float sx = 1, sy = 1, tx = 0, ty = 0;
     };
     void LayoutNode(GameObject& object, const RectF& parentRect, const Affine& parent, Vec2 shift,
-                    const RectF* clip, Sprites& sprites);
-    void Emit(GameObject& object, const Affine& a, const RectF* clip, Sprites& sprites);
+                    const RectF* clip, Sprites* sprites);
+    void Emit(GameObject& object, const Affine& a, const RectF* clip, Sprites* sprites);
     static void Arrange(GameObject& object, const RectF& rect);
     // The design height that holds every wrapped line of a fitHeight text at a width.
     float FittedTextHeight(const GameObject& object, float width, float glyphScale) const;

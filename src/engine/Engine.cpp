@@ -903,9 +903,21 @@ bool Engine::WasPressed(Key key) const {
 // ---- Drawing and platform --------------------------------------------------------------
 
 const std::vector<DrawCommand>& Engine::BuildFrame() {
-    canvas_.Build({sceneRoot_.get(), keptRoot_.get()}, sprites_, openDropdown_,
+    canvas_.Build({sceneRoot_.get(), keptRoot_.get()}, &sprites_, openDropdown_,
                   {held_, hovered_, navigation_ && focusVisible_ ? keyFocus_ : nullptr});
     return canvas_.Commands();
+}
+
+std::vector<DrawCommand> Engine::TextsOfTheFrame() {
+    canvas_.Build({sceneRoot_.get(), keptRoot_.get()}, nullptr, openDropdown_,
+                  {held_, hovered_, navigation_ && focusVisible_ ? keyFocus_ : nullptr});
+    std::vector<DrawCommand> texts;
+    for (const DrawCommand& command : canvas_.Commands()) {
+        if (command.kind == DrawCommand::Kind::Text) {
+            texts.push_back(command);
+        }
+    }
+    return texts;
 }
 
 Image Engine::CaptureScreen() {

@@ -162,6 +162,9 @@ class Engine {
     void SetScreenSize(int width, int height) { canvas_.SetScreenSize(width, height); }
     // Lays the objects out and builds the frame's draw list.
     const std::vector<DrawCommand>& BuildFrame();
+    // The texts of the frame BuildFrame would build now, laid out the same, without asking for
+    // any picture: a window prepares them while it cannot draw yet, before the pictures are.
+    std::vector<DrawCommand> TextsOfTheFrame();
     engine::Canvas& Canvas() { return canvas_; }
 
     // Platform.

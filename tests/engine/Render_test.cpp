@@ -108,6 +108,53 @@ TEST_F(RenderTest, TheHeadlessFrameShowsRectsSpritesAndText) {
     EXPECT_GT(play[0], locked[0]);
 }
 
+// A window lays out the first frame's texts before any picture is drawn: the texts come as the
+// frame itself draws them, no picture is asked for, and an image keeps the picture it has.
+TEST_F(RenderTest, TheTextsOfAFrameComeWithoutAskingForAPicture) {
+    int asked = 0;
+    engine.Sprites().SetGenerator([&asked](std::string_view) -> std::optional<engine::Image> {
+        ++asked;
+        return Solid(40, 60, 255, 0, 0);
+    });
+    auto textsOf = [](const std::vector<engine::DrawCommand>& commands) {
+        std::vector<engine::DrawCommand> texts;
+        for (const auto& cmd : commands) {
+            if (cmd.kind == engine::DrawCommand::Kind::Text) {
+                texts.push_back(cmd);
+            }
+        }
+        return texts;
+    };
+    auto cardPicture = [&] {
+        for (const auto& cmd : engine.BuildFrame()) {
+            if (cmd.source == engine.Find("imgCard")) {
+                return cmd.sprite;
+            }
+        }
+        return static_cast<const engine::Image*>(nullptr);
+    };
+
+    const std::vector<engine::DrawCommand> early = engine.TextsOfTheFrame();
+    EXPECT_EQ(asked, 0);
+    const std::vector<engine::DrawCommand> drawn = textsOf(engine.BuildFrame());
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_EQ(early.size(), drawn.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(early[i].text, drawn[i].text);
+        EXPECT_EQ(early[i].fontPx, drawn[i].fontPx);
+        EXPECT_FLOAT_EQ(early[i].rect.x, drawn[i].rect.x) << drawn[i].text;
+        EXPECT_FLOAT_EQ(early[i].rect.y, drawn[i].rect.y) << drawn[i].text;
+        EXPECT_FLOAT_EQ(early[i].rect.w, drawn[i].rect.w) << drawn[i].text;
+        EXPECT_FLOAT_EQ(early[i].rect.h, drawn[i].rect.h) << drawn[i].text;
+    }
+    const engine::Image* card = cardPicture();
+    ASSERT_NE(card, nullptr);
+    const int askedOnce = asked;
+    engine.TextsOfTheFrame();
+    EXPECT_EQ(cardPicture(), card);
+    EXPECT_EQ(asked, askedOnce);
+}
+
 TEST_F(RenderTest, AHeldButtonShowsItsPressedColour) {
     auto tintOf = [&](const char* name) {
         for (const auto& cmd : engine.BuildFrame()) {

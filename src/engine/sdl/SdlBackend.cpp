@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -85,8 +86,15 @@ struct SdlBackend::Impl {
         std::uint64_t used = 0;
     };
     std::map<std::tuple<std::string, int, bool>, TextTexture> texts;
+    // The first frame's lines of text, written while the renderer is made (which takes long and
+    // needs no text), so that the first frame only uploads them. Filled by preparer; the main
+    // thread reads them only after joining it.
+    std::map<std::tuple<std::string, int, bool>, SDL_Surface*> preparedLines;
+    std::thread preparer;
 
     ~Impl() {
+        FinishPreparing();
+        DropPreparedLines();
         for (auto& [image, texture] : sprites) {
             SDL_DestroyTexture(texture);
         }
@@ -159,13 +167,11 @@ struct SdlBackend::Impl {
             return nullptr;
         }
         SDL_Surface* surface = nullptr;
-        {
-            std::lock_guard lock(FontLibrary::Lock());
-            TTF_Font* font = Font(px, bold);
-            if (font == nullptr) {
-                return nullptr;
-            }
-            surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        if (auto prepared = preparedLines.find(key); prepared != preparedLines.end()) {
+            surface = prepared->second;
+            preparedLines.erase(prepared);
+        } else {
+            surface = Render(line, px, bold);
         }
         if (surface == nullptr) {
             return nullptr;
@@ -177,6 +183,47 @@ struct SdlBackend::Impl {
         t.used = frame;
         SDL_FreeSurface(surface);
         return &(texts[key] = t);
+    }
+
+    SDL_Surface* Render(const std::string& line, int px, bool bold) {
+        std::lock_guard lock(FontLibrary::Lock());
+        TTF_Font* font = Font(px, bold);
+        if (font == nullptr) {
+            return nullptr;
+        }
+        return TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+    }
+
+    // On the preparer thread: lays out the texts and writes their lines, as Paint would.
+    void PrepareLines(const std::vector<DrawCommand>& commands) {
+        auto measure = [this](std::string_view text, float px, bool bold) {
+            return Measure(text, px, bold);
+        };
+        for (const DrawCommand& cmd : commands) {
+            const TextLayout::Result& laid = Laid(cmd, measure);
+            int px = std::max(1, static_cast<int>(std::lround(laid.px)));
+            for (const auto& line : laid.lines) {
+                auto key = std::make_tuple(line.text, px, cmd.bold);
+                if (line.text.empty() || preparedLines.count(key) != 0) {
+                    continue;
+                }
+                preparedLines[key] = Render(line.text, px, cmd.bold);
+            }
+        }
+    }
+
+    void FinishPreparing() {
+        if (preparer.joinable()) {
+            preparer.join();
+        }
+    }
+
+    // Lines prepared for a first frame that came out otherwise.
+    void DropPreparedLines() {
+        for (auto& [key, surface] : preparedLines) {
+            SDL_FreeSurface(surface);
+        }
+        preparedLines.clear();
     }
 
     // Texts not drawn for a while give their textures back.
@@ -277,6 +324,11 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
     StartupTrace::Mark("window created");
     // Below this the table's texts and buttons no longer fit.
     SDL_SetWindowMinimumSize(impl_->window, SdlOptions::MIN_WIDTH, SdlOptions::MIN_HEIGHT);
+    engine_.Canvas().SetTextMeasure(
+        [impl = impl_.get()](std::string_view text, float px, bool bold) {
+            return impl->Measure(text, px, bold);
+        });
+    PrepareFirstTexts();
     if (!options_.software) {
         impl_->renderer = SDL_CreateRenderer(impl_->window, -1,
                                              SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -288,6 +340,8 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
         throw std::runtime_error(std::string("SDL cannot render: ") + SDL_GetError());
     }
     StartupTrace::Mark("renderer created");
+    impl_->FinishPreparing();
+    StartupTrace::Mark("first frame's texts ready");
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) {
         rendererName_ = info.name;
@@ -318,10 +372,18 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
     SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
     engine_.SetScreenSize(w, h);
     engine_.SetBackend(this);
-    engine_.Canvas().SetTextMeasure(
-        [impl = impl_.get()](std::string_view text, float px, bool bold) {
-            return impl->Measure(text, px, bold);
-        });
+}
+
+void SdlBackend::PrepareFirstTexts() {
+    // The window's size is the renderer's on most systems; where it is not (a scaled display),
+    // the lines are laid out again at the first frame.
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    engine_.SetScreenSize(w, h);
+    std::vector<DrawCommand> texts = engine_.TextsOfTheFrame();
+    impl_->preparer =
+        std::thread([impl = impl_.get(), texts = std::move(texts)] { impl->PrepareLines(texts); });
 }
 
 void SdlBackend::OpenAudio() {
@@ -592,6 +654,7 @@ void SdlBackend::Draw() {
     }
     Paint(commands);
     if (drawn_ == 0) {
+        impl_->DropPreparedLines();
         StartupTrace::Mark("first frame painted");
         if (StartupTrace::Enabled()) {
             // Apart from the present, so that the trace shows what the driver takes for it.

@@ -57,6 +57,8 @@ class SdlBackend : public Backend {
     void Release(float px, float py);
     void Draw();
     void OpenAudio();
+    // Starts writing the texts of the first frame while the renderer is made.
+    void PrepareFirstTexts();
     void Paint(const std::vector<DrawCommand>& commands);
 
     Engine& engine_;
