@@ -148,6 +148,16 @@ class OnlineTable : public OnlineTest {
         return Game().Status == Status::Playing && view.EnableHumanPlayed &&
                !view.AnimationHappen && Ana().Object("PanelHand").ChildCount() > 0;
     }
+    // Steps until the person's turn, accepting every call and playing every hand of eleven.
+    bool StepUntilPersonPlays(double seconds) {
+        return StepUntil(
+            [&] {
+                Ana().engine.Click("btnAgree");
+                Ana().engine.Click("btnPlayHandEleven");
+                return PersonPlays();
+            },
+            seconds);
+    }
     // The person plays through the table as at the window: a card of the hand, then the play
     // button; accepts every call and plays every hand of eleven.
     void PersonMoves() {
@@ -204,14 +214,7 @@ TEST_F(OnlineTable, TheRoomsPlayersSitAtTheTableWithTheRoomsDeck) {
 // seat is due.
 TEST_F(OnlineTable, ThePersonPlaysCardsThroughTheTableWhileTheOthersMovesArrive) {
     for (int card = 0; card < 2; ++card) {
-        ASSERT_TRUE(StepUntil(
-            [&] {
-                Ana().engine.Click("btnAgree");
-                Ana().engine.Click("btnPlayHandEleven");
-                return PersonPlays();
-            },
-            60))
-            << "status " << static_cast<int>(Game().Status);
+        ASSERT_TRUE(StepUntilPersonPlays(60)) << "status " << static_cast<int>(Game().Status);
         const std::size_t held = Ana().Object("PanelHand").ChildCount();
         PersonMoves();
         ASSERT_FALSE(Ana().View().CardSelected.empty());
@@ -230,13 +233,7 @@ TEST_F(OnlineTable, ThePersonPlaysCardsThroughTheTableWhileTheOthersMovesArrive)
 // A card the person does not hold is refused: the failure panel says why and goes after three
 // and a half seconds, and the person plays again.
 TEST_F(OnlineTable, AMoveAgainstTheRulesShowsTheFailurePanelForThreeAndAHalfSeconds) {
-    ASSERT_TRUE(StepUntil(
-        [&] {
-            Ana().engine.Click("btnAgree");
-            Ana().engine.Click("btnPlayHandEleven");
-            return PersonPlays();
-        },
-        90));
+    ASSERT_TRUE(StepUntilPersonPlays(90));
     const truco::Human& me = dynamic_cast<const truco::Human&>(*Game().Players.front());
     std::string notHeld;
     for (const char* text : {"C4", "D4", "S4", "H4", "C5"}) {
@@ -313,13 +310,7 @@ TEST_F(OnlineTable, APlayerWhoLeavesGetsACrossOnHisSeat) {
 TEST_F(OnlineTable, ThePersonWhoDoesNotPlayIsWarnedAndLosesWhenTheTimerRunsOut) {
     // Minutes of waiting: half-second frames.
     frame = 0.5;
-    ASSERT_TRUE(StepUntil(
-        [&] {
-            Ana().engine.Click("btnAgree");
-            Ana().engine.Click("btnPlayHandEleven");
-            return PersonPlays();
-        },
-        90));
+    ASSERT_TRUE(StepUntilPersonPlays(90));
     ASSERT_TRUE(StepUntil([&] { return Ana().Shown("imgBackException"); }, 70));
     EXPECT_EQ(Ana().TextOf("textException"), GameMultiController::ALERT_MUST_PLAY);
     EXPECT_LE(Table().Match()->TimerLeft(), GameMultiController::TIME_EXCEPTION - 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HttpTestClient.h"
+#include "support/TiedProcess.h"
 #include "support/TrucoDbServer.h"
 
 namespace truco::server {
@@ -22,19 +23,7 @@ int HostileRequests() {
 }
 
 int Connect(unsigned short port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    timeval limit{20, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return ConnectLoopback(port, 20);
 }
 
 // Sends the bytes, ends the sending side and reads the answer until the server closes.

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "HttpTestClient.h"
+#include "support/TiedProcess.h"
 
 namespace truco::server {
 namespace {
@@ -34,16 +35,8 @@ HttpTestClient::~HttpTestClient() {
 }
 
 void HttpTestClient::Connect() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    timeval limit{30, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port_);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd_);
-        fd_ = -1;
+    fd_ = ConnectLoopback(port_, 30);
+    if (fd_ < 0) {
         throw std::runtime_error("cannot connect to truco-db");
     }
     pending_.clear();

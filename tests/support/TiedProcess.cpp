@@ -44,28 +44,38 @@ pid_t StartTiedProcess(const std::vector<std::string>& args, const std::filesyst
     return pid;
 }
 
-bool AnswersOk(unsigned short port, const std::string& path) {
+int ConnectLoopback(unsigned short port, int seconds) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        return false;
+        return -1;
     }
-    timeval limit{2, 0};
+    timeval limit{seconds, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool AnswersOk(unsigned short port, const std::string& path) {
+    const int fd = ConnectLoopback(port, 2);
+    if (fd < 0) {
+        return false;
+    }
     bool ok = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request =
-            "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(request.size())) {
-            char answer[64] = {};
-            const ssize_t got = ::recv(fd, answer, sizeof answer - 1, 0);
-            ok = got > 12 && std::string(answer, 12).ends_with(" 200");
-        }
+    const std::string request =
+        "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+        static_cast<ssize_t>(request.size())) {
+        char answer[64] = {};
+        const ssize_t got = ::recv(fd, answer, sizeof answer - 1, 0);
+        ok = got > 12 && std::string(answer, 12).ends_with(" 200");
     }
     ::close(fd);
     return ok;

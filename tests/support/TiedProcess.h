@@ -16,6 +16,10 @@ namespace truco {
 pid_t StartTiedProcess(const std::vector<std::string>& args, const std::filesystem::path& log,
                        const std::map<std::string, std::string>& environment = {});
 
+// A connection to the loopback port whose sends and receives give up after `seconds`; -1 when
+// nothing listens there.
+int ConnectLoopback(unsigned short port, int seconds);
+
 // An answer of 200 to GET <path> on the loopback port.
 bool AnswersOk(unsigned short port, const std::string& path);
 
