@@ -92,13 +92,9 @@ struct InkBox {
 
 // Alpha of a rendered text, as coverage per pixel; the surface is converted to a known
 // layout first so the byte order of the platform does not matter.
-std::vector<float> CoverageOf(SDL_Surface* surface, int& w, int& h) {
+// The alpha of an RGBA32 surface, row by row.
+std::vector<float> CoverageOf(SDL_Surface* rgba, int& w, int& h) {
     std::vector<float> cov;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) {
-        w = h = 0;
-        return cov;
-    }
     w = rgba->w;
     h = rgba->h;
     cov.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
@@ -110,7 +106,6 @@ std::vector<float> CoverageOf(SDL_Surface* surface, int& w, int& h) {
         }
     }
     SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
     return cov;
 }
 
@@ -120,21 +115,29 @@ std::vector<float> RenderCoverage(std::string_view text, int size, Typeface face
     if (text.empty()) {
         return {};
     }
-    SDL_Surface* surface = nullptr;
+    // Surfaces are made, converted and freed under the font lock: SDL keeps the pixel formats of
+    // all of them in one list, behind a lock of its own that the thread checker cannot see.
+    SDL_Surface* rgba = nullptr;
     {
         std::lock_guard lock(engine::FontLibrary::Lock());
         TTF_Font* font = FontCache::Instance().Get(face, size, outline);
         if (!font) {
             return {};
         }
-        surface =
+        SDL_Surface* surface =
             TTF_RenderUTF8_Blended(font, std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
+        if (!surface) {
+            return {};
+        }
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
     }
-    if (!surface) {
+    if (!rgba) {
         return {};
     }
-    std::vector<float> cov = CoverageOf(surface, w, h);
-    SDL_FreeSurface(surface);
+    std::vector<float> cov = CoverageOf(rgba, w, h);
+    std::lock_guard lock(engine::FontLibrary::Lock());
+    SDL_FreeSurface(rgba);
     return cov;
 }
 
