@@ -61,6 +61,7 @@ struct Options {
     std::vector<std::string> Clicks;
     int Width = 1280;
     int Height = 720;
+    std::string Renderer = "auto";
     std::optional<std::string> Server;
     bool Autoplay = false;
     std::string CreateRoom;
@@ -90,6 +91,11 @@ void ParseOptions(CLI::App& cli, Options& options) {
     cli.add_option("--width", options.Width, "Width of the screen")->check(CLI::Range(320, 7680));
     cli.add_option("--height", options.Height, "Height of the screen")
         ->check(CLI::Range(240, 4320));
+    cli.add_option("--renderer", options.Renderer,
+                   "Renderer of the window: auto (the GPU where there is one, else SDL's "
+                   "software renderer, which starts sooner than OpenGL without a GPU), gpu or "
+                   "software")
+        ->check(CLI::IsMember({"auto", "gpu", "software"}));
     cli.add_option("--server", options.Server,
                    "Address of the online database (else TRUCO_SERVER, server.json in the "
                    "settings folder, or the truco-db on this machine)");
@@ -284,6 +290,7 @@ int RunWindow(engine::Engine& engine, truco::SoundPreloader& sounds,
               truco::OnlineConnection& online, const Options& options,
               truco::CommandLineRoom* room) {
     engine::SdlOptions window;
+    engine::ParseRendererKind(options.Renderer, window.renderer);
     window.width = options.Width;
     window.height = options.Height;
     window.title = "Truco";

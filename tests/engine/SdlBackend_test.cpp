@@ -36,7 +36,7 @@ TEST_F(SdlBackendTest, DrawsTheDemoSceneAndTurnsMouseClicksIntoClicks) {
     int plays = 0;
     e.Operations().Register("Play", [&](engine::GameObject&, engine::GameObject*) { ++plays; });
     engine::SdlOptions options;
-    options.software = true;
+    options.renderer = engine::RendererKind::Software;
     std::unique_ptr<engine::SdlBackend> window;
     try {
         window = std::make_unique<engine::SdlBackend>(e, options);
@@ -102,7 +102,7 @@ TEST_F(SdlBackendTest, DraggingAListScrollsItInsteadOfClicking) {
     e.Operations().Register("RowClicked",
                             [&](engine::GameObject&, engine::GameObject*) { ++clicks; });
     engine::SdlOptions options;
-    options.software = true;
+    options.renderer = engine::RendererKind::Software;
     options.audio = false;
     std::unique_ptr<engine::SdlBackend> window;
     try {

@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
         Wire(e);
         engine::SdlOptions options;
         options.title = "Engine demo";
-        options.software = software;
+        options.renderer =
+            software ? engine::RendererKind::Software : engine::RendererKind::Automatic;
         engine::SdlBackend window(e, options);
         e.LoadScene(0);
         bool reported = false;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -18,6 +19,7 @@
 #include "engine/StartupTrace.h"
 #include "engine/TextLayout.h"
 #include "engine/headless/FreeTypeFont.h"
+#include "engine/sdl/ScaledSprites.h"
 
 namespace engine {
 
@@ -57,11 +59,35 @@ struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_AudioDeviceID audio = 0;
-    // One white pixel: rectangles are drawn as this texture tinted, so that every frame draws
-    // with the one pipeline of textured quads. A GL driver that compiles its pipelines on first
-    // use (a software one does, for tens of milliseconds) then compiles one fewer before the
-    // first frame can be shown.
+    // One white pixel: on a GPU renderer rectangles are drawn as this texture tinted, so that
+    // every frame draws with the one pipeline of textured quads. A GL driver that compiles its
+    // pipelines on first use then compiles one fewer before the first frame can be shown.
+    // The software renderer fills rectangles itself, much faster than it stretches a texture.
     SDL_Texture* white = nullptr;
+    // SDL's software renderer draws this window: sprites are kept at their drawn size.
+    bool software = false;
+    std::optional<ScaledSprites> scaled;
+
+    // On the software renderer: a copy of a sprite drawn at another size than its own, or
+    // tinted, made at the drawn size and tint (src and dst then describe that copy).
+    std::optional<ScaledSprites::Scaled> SizedCopy(const Image& image, SDL_Rect& src,
+                                                   SDL_FRect& dst, SDL_Color tint,
+                                                   std::uint64_t drawn) {
+        // The software renderer draws a rectangle of whole pixels, its size cut to an integer.
+        const int w = static_cast<int>(dst.w);
+        const int h = static_cast<int>(dst.h);
+        const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+        if (!scaled || (w == src.w && h == src.h && plain)) {
+            return std::nullopt;
+        }
+        std::optional<ScaledSprites::Scaled> sized = scaled->At(image, src, w, h, tint, drawn);
+        if (sized) {
+            src = SDL_Rect{0, 0, w, h};
+            dst.w = static_cast<float>(w);
+            dst.h = static_cast<float>(h);
+        }
+        return sized;
+    }
     Uint32 wakeEvent = 0;
     bool textInput = false;
     bool quit = false;
@@ -104,6 +130,7 @@ struct SdlBackend::Impl {
         if (white != nullptr) {
             SDL_DestroyTexture(white);
         }
+        scaled.reset();
         {
             std::lock_guard lock(FontLibrary::Lock());
             for (auto& [key, font] : fonts) {
@@ -329,29 +356,20 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
             return impl->Measure(text, px, bold);
         });
     PrepareFirstTexts();
-    if (!options_.software) {
-        impl_->renderer = SDL_CreateRenderer(impl_->window, -1,
-                                             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    }
-    if (impl_->renderer == nullptr) {
-        impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (impl_->renderer == nullptr) {
-        throw std::runtime_error(std::string("SDL cannot render: ") + SDL_GetError());
-    }
+    CreateRenderer();
     StartupTrace::Mark("renderer created");
     impl_->FinishPreparing();
     StartupTrace::Mark("first frame's texts ready");
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) {
-        rendererName_ = info.name;
-    }
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
-    impl_->white =
-        SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
-    if (impl_->white != nullptr) {
-        const Uint32 pixel = 0xffffffff;
-        SDL_UpdateTexture(impl_->white, nullptr, &pixel, 4);
+    if (impl_->software) {
+        impl_->scaled.emplace(impl_->renderer);
+    } else {
+        impl_->white = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (impl_->white != nullptr) {
+            const Uint32 pixel = 0xffffffff;
+            SDL_UpdateTexture(impl_->white, nullptr, &pixel, 4);
+        }
     }
 
     // The sound device opens after the first frame is shown: starting the audio system can take
@@ -372,6 +390,31 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
     SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
     engine_.SetScreenSize(w, h);
     engine_.SetBackend(this);
+}
+
+void SdlBackend::CreateRenderer() {
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool software =
+        UseSoftwareRenderer(options_.renderer, GpuPresent(), hint != nullptr ? hint : "");
+    if (software) {
+        // Otherwise SDL may build the window's own picture through OpenGL, which would load
+        // all that the software renderer is chosen to spare.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else {
+        impl_->renderer = SDL_CreateRenderer(impl_->window, -1,
+                                             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+    if (impl_->renderer == nullptr) {
+        impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (impl_->renderer == nullptr) {
+        throw std::runtime_error(std::string("SDL cannot render: ") + SDL_GetError());
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) {
+        rendererName_ = info.name;
+        impl_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 }
 
 void SdlBackend::PrepareFirstTexts() {
@@ -669,6 +712,9 @@ void SdlBackend::Draw() {
     ++drawn_;
     if (drawn_ % 600 == 0) {
         impl_->TrimTexts();
+        if (impl_->scaled) {
+            impl_->scaled->Trim(drawn_);
+        }
     }
 }
 
@@ -712,19 +758,33 @@ void SdlBackend::Paint(const std::vector<DrawCommand>& commands) {
                 if (texture == nullptr) {
                     break;
                 }
-                SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
-                SDL_SetTextureAlphaMod(texture, Byte(c.a));
-                SDL_SetTextureBlendMode(texture,
-                                        cmd.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
                 auto sw = static_cast<float>(cmd.sprite->width);
                 auto sh = static_cast<float>(cmd.sprite->height);
                 SDL_Rect src{static_cast<int>(cmd.uv.x * sw), static_cast<int>(cmd.uv.y * sh),
                              std::max(1, static_cast<int>(cmd.uv.w * sw)),
                              std::max(1, static_cast<int>(cmd.uv.h * sh))};
+                SDL_Color tint{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+                bool opaque = false;
+                if (auto sized = impl_->SizedCopy(*cmd.sprite, src, dst, tint, drawn_)) {
+                    texture = sized->texture;
+                    opaque = sized->opaque;
+                    tint = SDL_Color{255, 255, 255, 255};  // already in the copy
+                }
+                SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(texture, tint.a);
+                const bool turned = cmd.rotation != 0 || cmd.flipX || cmd.flipY;
+                // An opaque copy drawn square is copied; turned, its corners must stay clear.
+                SDL_SetTextureBlendMode(texture, cmd.additive        ? SDL_BLENDMODE_ADD
+                                                 : opaque && !turned ? SDL_BLENDMODE_NONE
+                                                                     : SDL_BLENDMODE_BLEND);
                 int flip =
                     (cmd.flipX ? SDL_FLIP_HORIZONTAL : 0) | (cmd.flipY ? SDL_FLIP_VERTICAL : 0);
-                SDL_RenderCopyExF(r, texture, &src, &dst, -cmd.rotation, nullptr,
-                                  static_cast<SDL_RendererFlip>(flip));
+                if (!turned) {
+                    SDL_RenderCopyF(r, texture, &src, &dst);
+                } else {
+                    SDL_RenderCopyExF(r, texture, &src, &dst, -cmd.rotation, nullptr,
+                                      static_cast<SDL_RendererFlip>(flip));
+                }
                 break;
             }
             case DrawCommand::Kind::Text: {

@@ -7,6 +7,7 @@
 
 #include "engine/Backend.h"
 #include "engine/Engine.h"
+#include "engine/sdl/RendererChoice.h"
 
 namespace engine {
 
@@ -16,17 +17,18 @@ struct SdlOptions {
     int width = 1280;
     int height = 720;
     std::string title = "Truco";
-    bool software = false;  // the software renderer even when a GPU one is there
-    bool audio = true;      // open an audio device (the game runs on without one)
+    RendererKind renderer = RendererKind::Automatic;
+    bool audio = true;  // open an audio device (the game runs on without one)
     int maxFramesPerSecond = 60;
     double idleWaitSeconds = 0.1;  // longest sleep between frames when nothing moves
 };
 
-// The window: an SDL2 window (resizable) with a hardware renderer (software when there is
-// none), textures kept per sprite and per line of text, SDL_ttf with DejaVu Sans, sound through
-// an SDL audio device fed by the engine's mixer (opened once the first frame is shown), mouse and
-// touch as clicks, the keyboard for input fields and Esc for back. When nothing moves it sleeps in
-// the event wait instead of drawing, so a still screen costs next to nothing.
+// The window: an SDL2 window (resizable) with SDL's GPU renderer where there is a GPU and its
+// software renderer elsewhere (RendererChoice), textures kept per sprite and per line of text,
+// SDL_ttf with DejaVu Sans, sound through an SDL audio device fed by the engine's mixer (opened
+// once the first frame is shown), mouse and touch as clicks, the keyboard for input fields and Esc
+// for back. When nothing moves it sleeps in the event wait instead of drawing, so a still screen
+// costs next to nothing.
 class SdlBackend : public Backend {
   public:
     // Throws std::runtime_error when SDL cannot open a window.
@@ -60,6 +62,7 @@ class SdlBackend : public Backend {
     // Starts writing the texts of the first frame while the renderer is made.
     void PrepareFirstTexts();
     void Paint(const std::vector<DrawCommand>& commands);
+    void CreateRenderer();
 
     Engine& engine_;
     SdlOptions options_;
