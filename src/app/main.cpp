@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,10 +29,12 @@
 #include "engine/AppPaths.h"
 #include "engine/AtomicFile.h"
 #include "engine/Browser.h"
+#include "engine/BuildId.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/InputFieldPart.h"
+#include "engine/PictureCache.h"
 #include "engine/PngEncoder.h"
 #include "engine/SettingsStore.h"
 #include "engine/StartupTrace.h"
@@ -74,7 +77,8 @@ void ParseOptions(CLI::App& cli, Options& options) {
         ->check(CLI::ExistingDirectory);
     cli.add_option("--data-dir", options.DataDir, "Folder of the profile");
     cli.add_option("--config-dir", options.ConfigDir, "Folder of the settings");
-    cli.add_option("--cache-dir", options.CacheDir, "Folder of the shared screenshot");
+    cli.add_option("--cache-dir", options.CacheDir,
+                   "Folder of the shared screenshot and of the pictures kept between runs");
     cli.add_flag("--headless", options.Headless, "Run without a window, on a virtual clock");
     cli.add_option("--frames", options.Frames, "Quit after this many frames")
         ->check(CLI::NonNegativeNumber);
@@ -288,14 +292,28 @@ int RunHeadless(engine::Engine& engine, truco::SoundPreloader& sounds, const Opt
 
 int RunWindow(engine::Engine& engine, truco::SoundPreloader& sounds,
               truco::OnlineConnection& online, const Options& options,
-              truco::CommandLineRoom* room) {
+              const std::filesystem::path& cacheDir, truco::CommandLineRoom* room) {
     engine::SdlOptions window;
     engine::ParseRendererKind(options.Renderer, window.renderer);
     window.width = options.Width;
     window.height = options.Height;
     window.title = "Truco";
-    truco::StartupArt art(
-        [](std::string_view path) { return truco::art::ArtLibrary::Generate(path); });
+    // A returning player's first screen and deck are read back as this build drew them last
+    // time. Only what the start-up worker draws is kept (the first screen's pictures and the
+    // deck in use), not every picture a session comes across.
+    engine::PictureCache pictures(cacheDir, engine::OwnBuildId());
+    const std::thread::id mainThread = std::this_thread::get_id();
+    truco::StartupArt art([&pictures, mainThread](std::string_view path) {
+        std::optional<engine::Image> kept = pictures.Load(path);
+        if (kept) {
+            return kept;
+        }
+        std::optional<engine::Image> made = truco::art::ArtLibrary::Generate(path);
+        if (made && std::this_thread::get_id() != mainThread) {
+            pictures.Store(path, *made);
+        }
+        return made;
+    });
     art.Begin(engine);
     engine::StartupTrace::Mark("first screen's art started");
     engine::SdlBackend screen(engine, window);
@@ -392,8 +410,9 @@ int main(int argc, char** argv) {
             room.emplace(choice, options.Autoplay);
         }
         truco::CommandLineRoom* seat = room ? &*room : nullptr;
-        int code = options.Headless ? RunHeadless(engine, sounds, options, seat)
-                                    : RunWindow(engine, sounds, online, options, seat);
+        int code = options.Headless
+                       ? RunHeadless(engine, sounds, options, seat)
+                       : RunWindow(engine, sounds, online, options, paths.CacheDir(), seat);
         truco::AppWiring::Unwire();
         return code;
     } catch (const std::exception& e) {
