@@ -1,5 +1,10 @@
 #include "engine/sdl/ScaledSprites.h"
 
+#include <cstring>
+#include <mutex>
+
+#include "engine/FontLibrary.h"
+
 namespace engine {
 
 namespace {
@@ -18,6 +23,14 @@ bool FullyOpaque(const SDL_Surface& surface) {
         }
     }
     return true;
+}
+
+// The part of the picture into a surface of its size, row by row (both are RGBA32).
+void CopyPart(const Image& image, SDL_Rect part, SDL_Surface& to) {
+    auto* row = static_cast<std::uint8_t*>(to.pixels);
+    for (int y = 0; y < part.h; ++y, row += to.pitch) {
+        std::memcpy(row, image.Pixel(part.x, part.y + y), static_cast<std::size_t>(part.w) * 4);
+    }
 }
 
 // Multiplies every channel of an RGBA32 surface by the tint's, as SDL's colour and alpha
@@ -55,6 +68,7 @@ std::uint32_t Packed(SDL_Color c) {
 }  // namespace
 
 ScaledSprites::~ScaledSprites() {
+    std::lock_guard lock(FontLibrary::Lock());
     for (auto& [key, kept] : kept_) {
         SDL_DestroyTexture(kept.scaled.texture);
     }
@@ -96,23 +110,39 @@ std::optional<ScaledSprites::Scaled> ScaledSprites::Make(const Image& image, SDL
         src.x + src.w > image.width || src.y + src.h > image.height) {
         return std::nullopt;
     }
-    // SDL reads the picture in place; it only writes to the scaled copy.
-    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
-        image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    std::optional<Scaled> made;
-    if (whole != nullptr) {
-        SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);  // a copy, not drawn over black
+    // Surfaces and textures are made and freed under the font lock, as on the art's worker:
+    // SDL keeps the pixel formats of all of them in one list, behind a lock of its own that
+    // the thread checker cannot see. Only the scaling and tinting run outside it.
+    SDL_Surface* whole = nullptr;
+    SDL_Surface* sized = nullptr;
+    {
+        std::lock_guard lock(FontLibrary::Lock());
+        // SDL reads the picture in place; it only writes to the scaled copy.
+        whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()),
+                                                   image.width, image.height, 32, image.width * 4,
+                                                   SDL_PIXELFORMAT_RGBA32);
+        sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (whole != nullptr) {
+            SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);  // a copy, not drawn over black
+        }
     }
-    const bool sameSize = w == src.w && h == src.h;
-    if (whole != nullptr && sized != nullptr &&
-        (sameSize ? SDL_BlitSurface(whole, &src, sized, nullptr)
-                  : SDL_SoftStretchLinear(whole, &src, sized, nullptr)) == 0) {
+    bool copied = whole != nullptr && sized != nullptr;
+    if (copied && w == src.w && h == src.h) {
+        CopyPart(image, src, *sized);
+    } else if (copied) {
+        copied = SDL_SoftStretchLinear(whole, &src, sized, nullptr) == 0;
+    }
+    bool opaque = false;
+    if (copied) {
         Tint(*sized, tint);
+        opaque = FullyOpaque(*sized);
+    }
+    std::optional<Scaled> made;
+    std::lock_guard lock(FontLibrary::Lock());
+    if (copied) {
         if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, sized)) {
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            made = Scaled{texture, FullyOpaque(*sized)};
+            made = Scaled{texture, opaque};
         }
     }
     SDL_FreeSurface(sized);
@@ -121,6 +151,7 @@ std::optional<ScaledSprites::Scaled> ScaledSprites::Make(const Image& image, SDL
 }
 
 void ScaledSprites::Trim(std::uint64_t frame) {
+    std::unique_lock lock(FontLibrary::Lock());
     for (auto it = kept_.begin(); it != kept_.end();) {
         if (frame - it->second.used >= KEEP_FRAMES) {
             SDL_DestroyTexture(it->second.scaled.texture);
@@ -129,6 +160,7 @@ void ScaledSprites::Trim(std::uint64_t frame) {
             ++it;
         }
     }
+    lock.unlock();
     ForgetBefore(partMissed_, frame, KEEP_FRAMES);
     ForgetBefore(lookMissed_, frame, KEEP_FRAMES);
 }

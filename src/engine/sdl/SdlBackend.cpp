@@ -121,18 +121,18 @@ struct SdlBackend::Impl {
     ~Impl() {
         FinishPreparing();
         DropPreparedLines();
-        for (auto& [image, texture] : sprites) {
-            SDL_DestroyTexture(texture);
-        }
-        for (auto& [key, t] : texts) {
-            SDL_DestroyTexture(t.texture);
-        }
-        if (white != nullptr) {
-            SDL_DestroyTexture(white);
-        }
         scaled.reset();
         {
             std::lock_guard lock(FontLibrary::Lock());
+            for (auto& [image, texture] : sprites) {
+                SDL_DestroyTexture(texture);
+            }
+            for (auto& [key, t] : texts) {
+                SDL_DestroyTexture(t.texture);
+            }
+            if (white != nullptr) {
+                SDL_DestroyTexture(white);
+            }
             for (auto& [key, font] : fonts) {
                 TTF_CloseFont(font);
             }
@@ -173,6 +173,10 @@ struct SdlBackend::Impl {
         if (it != sprites.end()) {
             return it->second;
         }
+        // Textures are made and freed under the font lock: the software renderer keeps each in a
+        // surface, and SDL keeps the pixel formats of all surfaces in one list behind a lock of
+        // its own that the thread checker cannot see, while the art's worker makes surfaces too.
+        std::lock_guard lock(FontLibrary::Lock());
         SDL_Texture* texture = SDL_CreateTexture(
             renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
         if (texture != nullptr) {
@@ -204,11 +208,14 @@ struct SdlBackend::Impl {
             return nullptr;
         }
         TextTexture t;
-        t.texture = SDL_CreateTextureFromSurface(renderer, surface);
-        t.w = surface->w;
-        t.h = surface->h;
+        {
+            std::lock_guard lock(FontLibrary::Lock());
+            t.texture = SDL_CreateTextureFromSurface(renderer, surface);
+            t.w = surface->w;
+            t.h = surface->h;
+            SDL_FreeSurface(surface);
+        }
         t.used = frame;
-        SDL_FreeSurface(surface);
         return &(texts[key] = t);
     }
 
@@ -247,6 +254,7 @@ struct SdlBackend::Impl {
 
     // Lines prepared for a first frame that came out otherwise.
     void DropPreparedLines() {
+        std::lock_guard lock(FontLibrary::Lock());
         for (auto& [key, surface] : preparedLines) {
             SDL_FreeSurface(surface);
         }
@@ -255,6 +263,7 @@ struct SdlBackend::Impl {
 
     // Texts not drawn for a while give their textures back.
     void TrimTexts() {
+        std::lock_guard lock(FontLibrary::Lock());
         for (auto it = texts.begin(); it != texts.end();) {
             if (frame - it->second.used > 600) {
                 SDL_DestroyTexture(it->second.texture);
