@@ -25,6 +25,8 @@ class PictureCache {
     std::optional<Image> Load(std::string_view name) const;
     // Writes the picture under a temporary name and renames it into place, so that a reader
     // sees the whole picture or none. A picture that cannot be written is only not kept.
+    // Not AtomicFile: that flushes each file to the disk, which a cache that is drawn again
+    // when lost does not need, on the start-up worker's path.
     void Store(std::string_view name, const Image& image);
 
     // The file of a name: letters, digits, '-' and '_' as they are, every other byte as %XX,

@@ -64,8 +64,7 @@ struct SdlBackend::Impl {
     // pipelines on first use then compiles one fewer before the first frame can be shown.
     // The software renderer fills rectangles itself, much faster than it stretches a texture.
     SDL_Texture* white = nullptr;
-    // SDL's software renderer draws this window: sprites are kept at their drawn size.
-    bool software = false;
+    // Only when SDL's software renderer draws this window: sprites at their drawn size.
     std::optional<ScaledSprites> scaled;
 
     // On the software renderer: a copy of a sprite drawn at another size than its own, or
@@ -365,12 +364,12 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
             return impl->Measure(text, px, bold);
         });
     PrepareFirstTexts();
-    CreateRenderer();
+    const bool software = CreateRenderer();
     StartupTrace::Mark("renderer created");
     impl_->FinishPreparing();
     StartupTrace::Mark("first frame's texts ready");
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
-    if (impl_->software) {
+    if (software) {
         impl_->scaled.emplace(impl_->renderer);
     } else {
         impl_->white = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32,
@@ -401,7 +400,7 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
     engine_.SetBackend(this);
 }
 
-void SdlBackend::CreateRenderer() {
+bool SdlBackend::CreateRenderer() {
     const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool software =
         UseSoftwareRenderer(options_.renderer, GpuPresent(), hint != nullptr ? hint : "");
@@ -422,8 +421,9 @@ void SdlBackend::CreateRenderer() {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) {
         rendererName_ = info.name;
-        impl_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        return (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
+    return software;
 }
 
 void SdlBackend::PrepareFirstTexts() {

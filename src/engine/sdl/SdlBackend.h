@@ -62,7 +62,8 @@ class SdlBackend : public Backend {
     // Starts writing the texts of the first frame while the renderer is made.
     void PrepareFirstTexts();
     void Paint(const std::vector<DrawCommand>& commands);
-    void CreateRenderer();
+    // Makes the renderer RendererChoice asks for; true when it is SDL's software renderer.
+    bool CreateRenderer();
 
     Engine& engine_;
     SdlOptions options_;
